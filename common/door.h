@@ -1,0 +1,133 @@
+#pragma once
+
+// The visit-wide records. One Door exists for the run of the program; the door's
+// operations are plain functions that take it and work on its records.
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "platform/platform.h"
+
+namespace craps {
+
+inline constexpr const char* kProgramTitle = "VORMISTADE CRAPS";
+inline constexpr const char* kVersionText = "3.0";
+
+// What the configuration file and the drop file say about this visit.
+struct DoorSession {
+    std::string callerName;
+    std::string bbsName;
+    std::string sysopFirstName;
+    std::string sysopLastName;
+    std::string dropFilePath;
+    std::string doorType;
+    std::string plainScoreboardFile;
+    std::string ansiScoreboardFile;
+    std::string playsPerDay;
+    std::string portSpeedSetting;
+    std::string minutesLeft;
+    std::string callerSpeed;
+    std::string baudText;
+    std::string lineSettings;
+    std::string portName;
+    std::uint16_t modemControlAddress = 0;
+    std::uint16_t modemStatusAddress = 0;
+    bool isLocal = false;
+    bool useAnsi = false;
+    bool sendLineFeed = false;
+};
+
+// The ANSI texts sent to the caller; all empty while ANSI is off.
+struct AnsiTable {
+    std::string escape;
+    std::string boldOn;
+    std::string attributesOff;
+    std::string clearScreen;
+    std::array<std::string, 6> colour;  // colours 10 to 15
+
+    const std::string& Colour(int number) const { return colour.at(number - 10); }
+};
+
+struct TerminalState {
+    std::string pendingLine;
+    bool noLineEnd = false;
+    std::string pendingCode;
+    int foreground = 13;
+    int background = 0;
+    bool brightOn = false;
+    std::string inputLine;
+    int maxInputLength = 0;
+    std::string typeAhead;
+    double inputDeadline = 0;  // on the visit's time line, see VisitSeconds
+};
+
+// The visit's time limit. Times are seconds on the visit's own time line: seconds since
+// the midnight before the start of the run, carrying on past 86 400 after midnight.
+struct VisitClock {
+    double visitDeadline = 0;
+    bool warningArmed = false;
+    std::string minutesShown;
+    std::int64_t startDay = 0;  // dayNumber of the clock when the run started
+};
+
+struct PlayerRecord {
+    std::string name;  // 30 bytes
+    std::string date;  // 10 bytes, mm-dd-yyyy
+    float plays = 0;
+    std::string bank;  // 15 bytes of NumberText
+};
+
+struct PlayState {
+    float bank = 0;
+    float rollsUsed = 0;
+    float bet = 0;
+    float point = 0;
+    float coverCost = 0;
+    float sideWinnings = 0;
+    long recordNumber = 0;
+};
+
+struct TopFive {
+    std::array<std::string, 5> score;
+    std::array<std::string, 5> name;
+};
+
+// The sysop keys and what they are doing.
+struct SysopKeysState {
+    bool armed = false;
+    int running = 0;  // bit per key whose action is running now
+    int held = 0;     // bit per key pressed again while its own action runs
+};
+
+struct Door {
+    explicit Door(Platform& platform);
+
+    Platform& platform;
+    DoorSession session;
+    TerminalState terminal;
+    VisitClock clock;
+    AnsiTable ansi;
+    PlayState play;
+    PlayerRecord player;
+    SysopKeysState sysopKeys;
+    int retryCount = 0;
+    bool portOpen = false;
+    // Set once the visit clock runs and the status line stands: from then on failures
+    // are reported through the output channel.
+    bool visitStarted = false;
+    // The player file had no records at start-up: the lookup is skipped.
+    bool playerFileEmpty = false;
+    // The error handler is at work: a failure of its own writes is not handled again.
+    bool handlingError = false;
+    // The visit is on its way out: no sysop key acts any more.
+    bool ending = false;
+
+    Console& console() { return platform.TheConsole(); }
+    ScreenModel& screen() { return platform.TheConsole().Screen(); }
+    SerialLine& line() { return platform.Line(); }
+    Files& files() { return platform.TheFiles(); }
+    bool remote() const { return !session.isLocal; }
+};
+
+}  // namespace craps

@@ -1,0 +1,12 @@
+#pragma once
+
+namespace craps {
+
+// The Unicode character that shows a code page 437 byte as the PC screen draws it.
+char32_t Cp437ToUnicode(unsigned char byte);
+
+// The code page 437 byte for a character typed on a Unicode keyboard, or -1 when the
+// PC has no such character. Only printable characters map (32-126 and 128-255).
+int UnicodeToCp437(char32_t code);
+
+}  // namespace craps

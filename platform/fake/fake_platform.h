@@ -1,0 +1,131 @@
+#pragma once
+
+// The scripted platform of the tests: keys and caller bytes that arrive at set moments
+// of a clock that moves only when the door waits (or the test says so), a modem status
+// the test sets, scripted random draws, and the end of the program as an exception that
+// unwinds to the test. Files are the real file service in a directory of the test's.
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/linux/linux_files.h"
+#include "platform/platform.h"
+
+namespace craps {
+
+// Thrown by EndProgram: the visit is over.
+struct VisitEnded {
+    ExitStatus status;
+};
+
+// Thrown when the door waits with nothing left in the script for a long time of the
+// fake clock: a test that forgot an answer fails instead of hanging.
+struct ScriptExhausted : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+class FakeClock : public Clock {
+public:
+    LocalTime Now() override;
+    // Sets the date and time of day.
+    void Set(int year, int month, int day, int hour, int minute, int second);
+    void Advance(double seconds) { seconds_ += seconds; }
+    // Seconds since the midnight of the day first set.
+    double Seconds() const { return seconds_; }
+
+private:
+    int year_ = 1991, month_ = 3, day_ = 15;
+    double seconds_ = 10 * 3600;
+};
+
+class FakeLine : public SerialLine {
+public:
+    int Open(const std::string& openText) override;
+    bool CharWaiting() override;
+    int ReadChar(unsigned char& byte) override;
+    int Write(std::string_view bytes) override;
+    std::uint8_t ModemStatus() override;
+    std::uint8_t ModemControl() override { return control; }
+    void SetModemControl(std::uint8_t value) override { control = value; ++controlWrites; }
+    void Close() override { open = false; ++closes; }
+
+    // What the test sets and reads.
+    std::string sent;                  // every byte sent to the caller
+    std::uint8_t status = modem::kCarrierDetect | modem::kClearToSend | modem::kDataSetReady;
+    std::uint8_t control = 0;
+    int controlWrites = 0;
+    int statusReads = 0;
+    int closes = 0;
+    bool open = false;
+    std::string openText;              // the text of the last Open
+    int openResult = error::kNone;     // what Open reports
+    int failWrites = 0;                // so many writes fail with a device error
+    std::deque<std::pair<double, unsigned char>> incoming;  // (due time, byte)
+    const FakeClock* clock = nullptr;
+
+    bool ByteDue() const;
+};
+
+class ScriptedRandom : public Random {
+public:
+    void Seed(double value) override { seeds.push_back(value); }
+    float Draw() override;
+    // Queues draws; a die of face f is the draw (f - 1) / 6 + a little.
+    void Queue(std::initializer_list<float> draws) { draws_.insert(draws_.end(), draws); }
+    void QueueDie(int face) { draws_.push_back((static_cast<float>(face) - 0.5f) / 6.0f); }
+    std::size_t Left() const { return draws_.size(); }
+    std::vector<double> seeds;
+
+private:
+    std::deque<float> draws_;
+};
+
+class FakePlatform : public Platform {
+public:
+    explicit FakePlatform(std::string directory);
+
+    Console& TheConsole() override { return console_; }
+    SerialLine& Line() override { return line; }
+    Files& TheFiles() override { return files; }
+    Clock& TheClock() override { return clock; }
+    Random& TheRandom() override { return random; }
+
+    void WaitForInput(int milliseconds, bool watchLine) override;
+    void RunShell() override;
+    void Warn(std::string_view text) override { warnings.emplace_back(text); }
+
+    // The script. Times are seconds from now on the fake clock.
+    void TypeLocal(const std::string& text, double after = 0);  // CR in text is Enter
+    void PressLocal(const Key& key, double after = 0);
+    void CallerTypes(const std::string& bytes, double after = 0);
+    void At(double after, std::function<void()> action);
+    void HangUpAfter(double after);
+
+    FakeClock clock;
+    FakeLine line;
+    LinuxFiles files;
+    ScriptedRandom random;
+    std::vector<std::string> warnings;
+    std::function<void()> onShell;  // runs in place of the sysop's shell
+    int shellRuns = 0;
+    double giveUpAfter = 24 * 3600;  // seconds of waiting with an empty script
+
+protected:
+    void End(ExitStatus status) override { throw VisitEnded{status}; }
+
+private:
+    void DeliverDueKeys();
+    void RunDueActions();
+    double NextEventTime(bool watchLine) const;
+
+    Console console_;
+    std::deque<std::pair<double, Key>> keys_;
+    std::vector<std::pair<double, std::function<void()>>> actions_;
+    double idleSince_ = -1;
+};
+
+}  // namespace craps

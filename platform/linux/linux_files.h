@@ -1,0 +1,35 @@
+#pragma once
+
+#include <string>
+
+#include "platform/platform.h"
+
+namespace craps {
+
+// Files in a directory of the machine (the current directory by default). A name is
+// looked for as written first; when there is no such file, its last part is matched
+// without regard to letter case, so CRAPSUSR.DAT finds crapsusr.dat. File locks (flock)
+// keep copies of the door on other nodes from tearing each other's records.
+class LinuxFiles : public Files {
+public:
+    explicit LinuxFiles(std::string directory = ".");
+
+    int Read(const std::string& name, std::string& bytes) override;
+    int Write(const std::string& name, std::string_view bytes) override;
+    int Append(const std::string& name, std::string_view bytes) override;
+    int Delete(const std::string& name) override;
+    int WithRecords(const std::string& name, bool exclusive,
+                    const std::function<int(RecordFile&)>& work) override;
+
+    // The path a name stands for: an existing file found without regard to case, or the
+    // name as written. Empty when the name cannot name a file.
+    std::string Resolve(const std::string& name) const;
+
+private:
+    std::string directory_;
+};
+
+// The door's failure code for an errno value.
+int FileErrorCode(int errnoValue);
+
+}  // namespace craps

@@ -1,0 +1,183 @@
+#include "platform/linux/linux_terminal.h"
+
+#define NCURSES_WIDECHAR 1
+#include <langinfo.h>
+#include <ncursesw/curses.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <clocale>
+#include <cstring>
+#include <cwchar>
+
+#include "platform/cp437.h"
+
+namespace craps {
+
+namespace {
+
+// PC palette order (black, blue, green, cyan, red, magenta, brown, white) in curses order.
+constexpr short kCursesColour[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
+                                    COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
+
+// PC scan codes of the letter keys, for Alt+letter.
+constexpr std::uint8_t kLetterScan[26] = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
+                                          49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44};
+
+bool UsesUtf8() {
+    const char* codeset = nl_langinfo(CODESET);
+    return codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0;
+}
+
+}  // namespace
+
+LinuxTerminal::LinuxTerminal(Console& console) : console_(console) {
+    if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO)) return;
+    std::setlocale(LC_ALL, "");
+    // The box characters need a Unicode terminal; a sysop's locale of plain C is taken as
+    // the UTF-8 one that every current terminal speaks.
+    if (!UsesUtf8()) std::setlocale(LC_CTYPE, "C.UTF-8");
+    if (newterm(nullptr, stdout, stdin) == nullptr) return;
+    active_ = true;
+    cbreak();
+    noecho();
+    nonl();
+    keypad(stdscr, TRUE);
+    nodelay(stdscr, TRUE);
+    set_escdelay(25);
+    intrflush(stdscr, FALSE);
+    if (has_colors()) {
+        start_color();
+        hasColours_ = true;
+        manyColours_ = COLORS >= 16 && COLOR_PAIRS >= 128;
+        int foregrounds = manyColours_ ? 16 : 8;
+        for (int background = 0; background < 8; ++background)
+            for (int foreground = 0; foreground < foregrounds; ++foreground) {
+                short pair = static_cast<short>(background * foregrounds + foreground);
+                if (pair == 0 || pair >= COLOR_PAIRS) continue;  // pair 0 is the terminal's own
+                short curses = static_cast<short>(kCursesColour[foreground & 7] + (foreground >= 8 ? 8 : 0));
+                init_pair(pair, curses, kCursesColour[background]);
+            }
+    }
+    Render(true);
+}
+
+LinuxTerminal::~LinuxTerminal() { Shutdown(); }
+
+short LinuxTerminal::PairFor(int foreground, int background) const {
+    if (!hasColours_) return 0;
+    if (manyColours_) return static_cast<short>(background * 16 + foreground);
+    return static_cast<short>(background * 8 + (foreground & 7));
+}
+
+void LinuxTerminal::Render(bool force) {
+    if (!active_ || suspended_) return;
+    const ScreenModel& screen = console_.Screen();
+    if (!force && screen.Version() == drawnVersion_) return;
+    drawnVersion_ = screen.Version();
+    int rows = std::min(LINES, ScreenModel::kRows);
+    int columns = std::min(COLS, ScreenModel::kColumns);
+    for (int row = 1; row <= rows; ++row) {
+        for (int column = 1; column <= columns; ++column) {
+            const ScreenModel::Cell& cell = screen.At(row, column);
+            int foreground = cell.colour & 0x0F;
+            int background = (cell.colour >> 4) & 0x07;
+            attr_t attributes = A_NORMAL;
+            if (!manyColours_ && foreground >= 8) attributes |= A_BOLD;
+            if (!hasColours_ && background != 0) attributes |= A_REVERSE;
+            wchar_t text[2] = {static_cast<wchar_t>(Cp437ToUnicode(cell.glyph)), L'\0'};
+            cchar_t character;
+            setcchar(&character, text, attributes, PairFor(foreground, background), nullptr);
+            // The bottom right cell cannot be added without scrolling; insert it instead.
+            if (row == LINES && column == COLS)
+                mvins_wch(row - 1, column - 1, &character);
+            else
+                mvadd_wch(row - 1, column - 1, &character);
+        }
+    }
+    curs_set(screen.CursorVisible() ? 1 : 0);
+    move(std::min(screen.Row(), rows) - 1, std::min(screen.Column(), columns) - 1);
+    refresh();
+}
+
+void LinuxTerminal::PumpKeys() {
+    if (!active_ || suspended_) return;
+    for (;;) {
+        wint_t code = 0;
+        int status = get_wch(&code);
+        if (status == ERR) return;
+        DecodeKey(status, static_cast<unsigned int>(code));
+    }
+}
+
+void LinuxTerminal::DecodeKey(int status, unsigned int code) {
+    if (status == KEY_CODE_YES) {
+        if (code >= static_cast<unsigned>(KEY_F(1)) && code <= static_cast<unsigned>(KEY_F(10))) {
+            console_.FeedKey(SpecialKey(static_cast<std::uint8_t>(scan::kF1 + code - KEY_F(1))));
+        } else if (code >= static_cast<unsigned>(KEY_F(13)) && code <= static_cast<unsigned>(KEY_F(22))) {
+            // xterm and its kin report Shift+F1..F10 as F13..F22.
+            console_.FeedKey(SpecialKey(static_cast<std::uint8_t>(scan::kShiftF1 + code - KEY_F(13)), kShiftFlags));
+        } else {
+            switch (code) {
+            case KEY_UP: console_.FeedKey(SpecialKey(scan::kUp)); break;
+            case KEY_DOWN: console_.FeedKey(SpecialKey(scan::kDown)); break;
+            case KEY_LEFT: console_.FeedKey(SpecialKey(scan::kLeft)); break;
+            case KEY_RIGHT: console_.FeedKey(SpecialKey(scan::kRight)); break;
+            case KEY_HOME: console_.FeedKey(SpecialKey(scan::kHome)); break;
+            case KEY_END: console_.FeedKey(SpecialKey(scan::kEnd)); break;
+            case KEY_PPAGE: console_.FeedKey(SpecialKey(scan::kPageUp)); break;
+            case KEY_NPAGE: console_.FeedKey(SpecialKey(scan::kPageDown)); break;
+            case KEY_IC: console_.FeedKey(SpecialKey(scan::kInsert)); break;
+            case KEY_DC: console_.FeedKey(SpecialKey(scan::kDelete)); break;
+            case KEY_BACKSPACE: console_.FeedKey(CharacterKey(8)); break;
+            case KEY_ENTER: console_.FeedKey(CharacterKey(13)); break;
+            case KEY_RESIZE: clear(); Render(true); break;
+            default: break;  // keys the PC keyboard has no counterpart for
+            }
+        }
+        return;
+    }
+    if (code == 27) {
+        // Alt+letter reaches a terminal as ESC and the letter; a lone ESC is the ESC key.
+        wint_t next = 0;
+        int nextStatus = get_wch(&next);
+        if (nextStatus == OK && next < 128 && std::isalpha(static_cast<int>(next))) {
+            std::uint8_t shift = std::isupper(static_cast<int>(next)) ? kAltFlag | kShiftFlags : kAltFlag;
+            console_.FeedKey(SpecialKey(kLetterScan[std::tolower(static_cast<int>(next)) - 'a'], shift));
+            return;
+        }
+        console_.FeedKey(CharacterKey(27));
+        if (nextStatus != ERR) DecodeKey(nextStatus, static_cast<unsigned int>(next));
+        return;
+    }
+    if (code == '\r' || code == '\n') return console_.FeedKey(CharacterKey(13));
+    if (code == 127) return console_.FeedKey(CharacterKey(8));
+    if (code < 32) return console_.FeedKey(CharacterKey(static_cast<std::uint8_t>(code)));
+    int pc = UnicodeToCp437(static_cast<char32_t>(code));
+    if (pc > 0) console_.FeedKey(CharacterKey(static_cast<std::uint8_t>(pc)));
+}
+
+void LinuxTerminal::Suspend() {
+    if (!active_ || suspended_) return;
+    def_prog_mode();
+    endwin();
+    suspended_ = true;
+}
+
+void LinuxTerminal::Resume() {
+    if (!active_ || !suspended_) return;
+    reset_prog_mode();
+    suspended_ = false;
+    clearok(curscr, TRUE);
+    Render(true);
+}
+
+void LinuxTerminal::Shutdown() {
+    if (!active_) return;
+    if (!suspended_) endwin();
+    active_ = false;
+    suspended_ = false;
+}
+
+}  // namespace craps

@@ -1,0 +1,153 @@
+#pragma once
+
+// The services the door takes from the machine: the console, the serial line to the
+// caller, files, the clock, random numbers, the sysop's shell, waiting and ending.
+// The door's own logic reaches the machine only through these interfaces; the Linux
+// implementation lives in platform/linux, the scripted one for tests in platform/fake.
+
+#include <cstdint>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "platform/console.h"
+
+namespace craps {
+
+// Failure codes reported by the services, as the error handler knows them.
+namespace error {
+inline constexpr int kNone = 0;
+inline constexpr int kBadFileNameOrNumber = 52;
+inline constexpr int kFileNotFound = 53;
+inline constexpr int kDeviceIo = 57;
+inline constexpr int kBadFileName = 64;
+inline constexpr int kPermissionDenied = 70;
+inline constexpr int kPathAccess = 75;  // any other failure of a file
+}  // namespace error
+
+// Bits of the modem status register.
+namespace modem {
+inline constexpr std::uint8_t kTrailingEdgeRing = 0x04;
+inline constexpr std::uint8_t kClearToSend = 0x10;
+inline constexpr std::uint8_t kDataSetReady = 0x20;
+inline constexpr std::uint8_t kRing = 0x40;
+inline constexpr std::uint8_t kCarrierDetect = 0x80;
+inline constexpr std::uint8_t kReadyMask = 0x74;  // any of these: the modem takes data
+// Bit of the modem control register.
+inline constexpr std::uint8_t kDataTerminalReady = 0x01;
+}  // namespace modem
+
+// COM1 or COM2, opened once per remote visit.
+class SerialLine {
+public:
+    virtual ~SerialLine() = default;
+    // Opens the port named by an open text such as "COM1:2400,E,7,1,CS,DS,CD".
+    virtual int Open(const std::string& openText) = 0;
+    // True when a byte from the caller can be read at once.
+    virtual bool CharWaiting() = 0;
+    // Reads one byte; only called after CharWaiting said yes.
+    virtual int ReadChar(unsigned char& byte) = 0;
+    // Sends bytes as they are.
+    virtual int Write(std::string_view bytes) = 0;
+    virtual std::uint8_t ModemStatus() = 0;
+    virtual std::uint8_t ModemControl() = 0;
+    virtual void SetModemControl(std::uint8_t value) = 0;
+    // Closes the port; data terminal ready stays as it was.
+    virtual void Close() = 0;
+};
+
+// An open file of fixed-length records, reached by byte offset.
+class RecordFile {
+public:
+    virtual ~RecordFile() = default;
+    virtual std::int64_t Size() = 0;
+    // Reads up to count bytes at offset; fewer at the end of the file.
+    virtual int ReadAt(std::int64_t offset, std::size_t count, std::string& bytes) = 0;
+    virtual int WriteAt(std::int64_t offset, std::string_view bytes) = 0;
+};
+
+// Files by name; a name without a path is in the current directory. Names are found
+// without regard to letter case. Every call opens, works and closes again.
+class Files {
+public:
+    virtual ~Files() = default;
+    // The whole content of a file; kFileNotFound when there is none.
+    virtual int Read(const std::string& name, std::string& bytes) = 0;
+    // Creates the file or replaces its content.
+    virtual int Write(const std::string& name, std::string_view bytes) = 0;
+    // Adds bytes at the end, creating the file when missing.
+    virtual int Append(const std::string& name, std::string_view bytes) = 0;
+    // kFileNotFound when there is no such file.
+    virtual int Delete(const std::string& name) = 0;
+    // Opens a record file (created empty when missing) under a lock shared with other
+    // copies of the door, exclusive or shared, runs work on it and closes it again.
+    // Returns the open's failure, or else what work returned.
+    virtual int WithRecords(const std::string& name, bool exclusive,
+                            const std::function<int(RecordFile&)>& work) = 0;
+};
+
+// The local date and time.
+struct LocalTime {
+    int year = 1991, month = 1, day = 1;
+    int hour = 0, minute = 0, second = 0;
+    double fraction = 0;         // of the current second
+    std::int64_t dayNumber = 0;  // days since an arbitrary epoch; grows by one at midnight
+};
+
+class Clock {
+public:
+    virtual ~Clock() = default;
+    virtual LocalTime Now() = 0;
+};
+
+std::string TimeText(const LocalTime& time);  // hh:mm:ss
+std::string DateText(const LocalTime& time);  // mm-dd-yyyy
+
+class Random {
+public:
+    virtual ~Random() = default;
+    virtual void Seed(double seed) = 0;
+    // A uniform draw r with 0 <= r < 1.
+    virtual float Draw() = 0;
+};
+
+// How a run of the door ended, as its exit status.
+enum class ExitStatus : int {
+    kReturned = 0,      // back to the BBS in order: closing sequence, daily limit
+    kRefused = 1,       // a start-up refusal: no argument, configuration or drop file unusable
+    kFailure = 2,       // a failure the error handler logged in door.ERR
+    kCarrierLost = 3,   // the caller hung up
+    kIdle = 4,          // no key for five minutes
+    kTimeUp = 5,        // the caller's time ran out
+    kSysopKick = 6,     // the sysop sent the caller back with F10
+};
+
+class Platform {
+public:
+    virtual ~Platform() = default;
+    virtual Console& TheConsole() = 0;
+    virtual SerialLine& Line() = 0;
+    virtual Files& TheFiles() = 0;
+    virtual Clock& TheClock() = 0;
+    virtual Random& TheRandom() = 0;
+
+    // Sleeps until a local key (and, when watchLine, a byte from the line or its hang-up)
+    // may be waiting, or until the milliseconds have passed. The one place the door waits.
+    virtual void WaitForInput(int milliseconds, bool watchLine) = 0;
+    // Runs the sysop's interactive shell on the local console and returns when it ends.
+    virtual void RunShell() = 0;
+    // A line for the sysop on standard error, shown after the terminal is restored.
+    virtual void Warn(std::string_view text) = 0;
+    // Ends the run with the status. Never returns.
+    [[noreturn]] void EndProgram(ExitStatus status) {
+        End(status);
+        std::abort();
+    }
+
+protected:
+    // Ends the run: exits the process, or unwinds to the test that ran the visit.
+    virtual void End(ExitStatus status) = 0;
+};
+
+}  // namespace craps

@@ -1,0 +1,57 @@
+#include "startup/entry.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "startup/configuration.h"
+#include "terminal/colour.h"
+#include "terminal/exits.h"
+#include "terminal/output.h"
+#include "terminal/time_limit.h"
+
+namespace craps {
+
+namespace {
+
+bool IsLocalArgument(const std::string& argument) {
+    return argument.size() == 5 && std::equal(argument.begin(), argument.end(), "LOCAL", [](char a, char b) {
+               return std::toupper(static_cast<unsigned char>(a)) == b;
+           });
+}
+
+}  // namespace
+
+void RefuseStart(Door& door, const std::string& line) {
+    door.screen().Write(line);
+    door.screen().NewLine();
+    door.platform.Warn(line);
+    door.platform.EndProgram(ExitStatus::kRefused);
+}
+
+
+void RunDoor(Door& door, const std::string& argument) {
+    door.screen().ClearWindow();
+    // From here on every failure of a file or the port goes to HandleError.
+    if (argument.empty()) RefuseStart(door, "NO CONFIGURATION FILE GIVEN");
+
+    LocalTime now = door.platform.TheClock().Now();
+    door.platform.TheRandom().Seed(now.hour * 3600.0 + now.minute * 60.0 + now.second + now.fraction);
+    door.screen().SetColour(13, 0);
+    door.terminal.foreground = 13;
+    door.terminal.background = 0;
+
+    if (IsLocalArgument(argument)) {
+        SetLocalVisit(door);
+    } else {
+        ReadConfiguration(door, argument);
+    }
+    StartTimeLimit(door);
+
+    door.terminal.pendingLine = "Welcome, " + door.session.callerName + ".";
+    WriteColoured(door, 11);
+    SendLine(door);
+    PressEnter(door);
+    ReturnToBbs(door);
+}
+
+}  // namespace craps

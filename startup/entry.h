@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string>
+
+#include "common/door.h"
+
+namespace craps {
+
+// One visit, from the command line's argument to the end of the program. Never returns:
+// every way a visit ends is the end of the run.
+[[noreturn]] void RunDoor(Door& door, const std::string& argument);
+
+// Ends the run before the visit starts: the line on the local screen and on standard
+// error, nothing else written, no file touched.
+[[noreturn]] void RefuseStart(Door& door, const std::string& line);
+
+}  // namespace craps

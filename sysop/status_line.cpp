@@ -1,0 +1,72 @@
+#include "sysop/status_line.h"
+
+#include "common/numbers.h"
+#include "terminal/colour.h"
+#include "terminal/output.h"
+#include "terminal/time_limit.h"
+
+namespace craps {
+
+namespace {
+
+// Moves along the row with blanks up to the column; a cursor already past it stays.
+void BlanksTo(ScreenModel& screen, int column) {
+    while (screen.Column() < column && screen.Row() == 24) screen.Write(" ");
+}
+
+}  // namespace
+
+void DrawStatusLine(Door& door) {
+    ScreenModel& screen = door.screen();
+    const std::string blanks(79, ' ');
+
+    screen.SetWindow(1, 25);
+    screen.ClearWindow();
+    screen.MoveTo(24, 1);
+    screen.ShowCursor(false);
+    screen.SetColour(15, 1);
+    door.terminal.pendingLine = blanks;
+    screen.Write(door.terminal.pendingLine);
+
+    std::string minutes = NumberText(static_cast<float>(MinutesLeft(door)));
+    door.clock.minutesShown = minutes;
+
+    std::string title = std::string(kProgramTitle) + " " + kVersionText;
+    int titleColumn = static_cast<int>((79 - title.size()) / 2);
+    screen.MoveTo(24, 2);
+    screen.Write(door.session.callerName);
+    if (screen.Column() > titleColumn) titleColumn = screen.Column() + 1;
+    BlanksTo(screen, titleColumn);
+    screen.Write(title);
+    BlanksTo(screen, 60);
+    screen.Write("(" + door.session.baudText + ")");
+    BlanksTo(screen, 76);
+    screen.Write(minutes + " ");
+    screen.NewLine();
+
+    screen.MoveTo(25, 1);
+    screen.SetColour(15, 1);
+    door.terminal.pendingLine = blanks;
+    screen.Write(door.terminal.pendingLine);
+    static const struct {
+        int column;
+        const char* text;
+    } kLegend[] = {{2, "[ALT-D]=Drop to DOS"}, {24, "[F10]=Return to BBS    "}, {49, "[F7]=Chat   "}};
+    for (const auto& entry : kLegend) {
+        screen.MoveTo(25, entry.column);
+        screen.Write(entry.text);
+    }
+    screen.MoveTo(25, 63);
+    screen.Write(std::string(18, ' '));
+    screen.MoveTo(24, 80);
+    screen.Write(" ");
+
+    screen.SetWindow(1, 23);
+    WriteColoured(door, 14);  // pendingLine still holds the row of blanks
+    door.terminal.pendingLine.clear();
+    SendLine(door);
+    screen.MoveTo(1, 1);
+    screen.ShowCursor(true);
+}
+
+}  // namespace craps

@@ -1,0 +1,108 @@
+#include "terminal/exits.h"
+
+#include "common/numbers.h"
+#include "terminal/colour.h"
+#include "terminal/output.h"
+
+namespace craps {
+
+namespace {
+
+constexpr int kRetriesBorne = 10;
+constexpr const char* kErrorLog = "door.ERR";
+
+void AppendToLog(Door& door, int code, int operation) {
+    LocalTime now = door.platform.TheClock().Now();
+    std::string entry = std::string(kProgramTitle) + " ERROR" + NumberText(static_cast<float>(code)) + " \r\n" +
+                        "at line" + NumberText(static_cast<float>(operation)) + " \r\n" + "on " +
+                        DateText(now) + " at " + TimeText(now) + "\r\n";
+    if (int failure = door.files().Append(kErrorLog, entry))
+        door.platform.Warn(std::string(kProgramTitle) + ": the error log " + kErrorLog +
+                           " could not be written (error " + std::to_string(failure) + ")");
+}
+
+// The sysop's copy of the failure, kept on standard error after the terminal is restored.
+void TellSysop(Door& door, int code, int operation, const std::string& detail) {
+    std::string line = std::string("Please notify SYSOP: Pgm failure in ") + kProgramTitle + " - Error" +
+                       NumberText(static_cast<float>(code)) + " IN LINE" + NumberText(static_cast<float>(operation));
+    if (!detail.empty()) line += ": " + detail;
+    door.platform.Warn(line);
+}
+
+}  // namespace
+
+std::string ErrorMessage(int code) {
+    switch (code) {
+    case error::kFileNotFound: return "File not found";
+    case error::kPermissionDenied: return "Permission denied";
+    case error::kBadFileNameOrNumber: return "BAD FILE NAME OR NUMBER";
+    case error::kBadFileName: return "Bad file name specified";
+    default: return {};
+    }
+}
+
+void HandleError(Door& door, int code, int operation, const std::string& detail) {
+    // A failure while the handler itself writes to a failing line is not caught again:
+    // that write is dropped and the return to the BBS goes on.
+    if (door.handlingError) return;
+    TerminalState& terminal = door.terminal;
+    if (code == error::kDeviceIo && operation == kLineOperation) {
+        if (++door.retryCount < kRetriesBorne) return;
+    }
+    door.handlingError = true;
+    // The log comes first, so that it is written even when the caller is gone and the
+    // carrier watch in the lines below ends the visit.
+    AppendToLog(door, code, operation);
+
+    std::string message = code == error::kDeviceIo && operation == kLineOperation ? "Comm Port I/O Error"
+                                                                                  : ErrorMessage(code);
+    if (!door.visitStarted) {
+        // Before the port is open and the status line drawn there is no output channel:
+        // the sysop gets the message on the local screen and on standard error.
+        std::string line = detail.empty() ? message : detail;
+        if (line.empty()) line = std::string(kProgramTitle) + " error " + std::to_string(code);
+        door.screen().Write(line);
+        door.screen().NewLine();
+        door.platform.Warn(line);
+        ExitDoor(door, ExitStatus::kFailure);
+    }
+
+    if (!message.empty()) {
+        terminal.pendingLine = message;
+        SendLine(door);
+    }
+    WriteLocal(door, terminal.pendingLine);
+    door.screen().NewLine();
+    SendLine(door);
+    TellSysop(door, code, operation, detail);
+    ReturnToBbs(door, ExitStatus::kFailure);
+}
+
+void ReturnToBbs(Door& door, ExitStatus status) {
+    // No sysop key may start anything once the visit is on its way out.
+    door.ending = true;
+    TerminalState& terminal = door.terminal;
+    terminal.pendingLine = "Closing ";
+    WriteColoured(door, 11);
+    terminal.pendingLine = kProgramTitle;
+    WriteColoured(door, 14);
+    SendLine(door);
+    terminal.pendingLine = "Now Returning to BBS";
+    WriteColoured(door, 10);
+    SendLine(door);
+    ExitDoor(door, status);
+}
+
+void ExitDoor(Door& door, ExitStatus status) {
+    door.ending = true;
+    if (door.remote() && door.portOpen) {
+        // Data terminal ready stays up so that the modem holds the call for the BBS.
+        SerialLine& line = door.line();
+        line.SetModemControl(static_cast<std::uint8_t>(line.ModemControl() | modem::kDataTerminalReady));
+        line.Close();
+        door.portOpen = false;
+    }
+    door.platform.EndProgram(status);
+}
+
+}  // namespace craps

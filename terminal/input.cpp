@@ -1,0 +1,143 @@
+#include "terminal/input.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+#include "sysop/hot_keys.h"
+#include "terminal/exits.h"
+#include "terminal/output.h"
+
+namespace craps {
+
+namespace {
+
+constexpr int kIdleLimitSeconds = 5 * 60;
+constexpr unsigned char kEnter = 13;
+constexpr std::size_t kLongestLine = 255;
+
+// The next key of either side: queued type-ahead first, then the local keyboard, then
+// the caller's line.
+std::optional<Key> NextKey(Door& door) {
+    TerminalState& terminal = door.terminal;
+    if (!terminal.typeAhead.empty()) {
+        Key key = CharacterKey(static_cast<std::uint8_t>(terminal.typeAhead.front()));
+        terminal.typeAhead.erase(0, 1);
+        return key;
+    }
+    CheckCarrier(door);
+    if (std::optional<Key> local = door.console().ReadKey()) return local;
+    if (door.remote() && door.portOpen && door.line().CharWaiting()) {
+        unsigned char byte = 0;
+        if (int failure = door.line().ReadChar(byte)) {
+            HandleError(door, failure, kLineOperation);
+            return std::nullopt;
+        }
+        return CharacterKey(byte);
+    }
+    return std::nullopt;
+}
+
+// Answers typed as "5;y" return 5 now and queue y and Enter for the next prompt.
+void SplitAnswers(TerminalState& terminal) {
+    std::size_t separator = terminal.inputLine.find(';');
+    if (separator == std::string::npos) return;
+    std::string rest = terminal.inputLine.substr(separator + 1);
+    terminal.inputLine.resize(separator);
+    std::replace(rest.begin(), rest.end(), ';', static_cast<char>(kEnter));
+    terminal.typeAhead += rest;
+    terminal.typeAhead += static_cast<char>(kEnter);
+}
+
+}  // namespace
+
+void ReadInput(Door& door) {
+    TerminalState& terminal = door.terminal;
+    terminal.noLineEnd = true;
+    SendLine(door);
+    terminal.inputLine.clear();
+    terminal.inputDeadline = VisitSeconds(door) + kIdleLimitSeconds;
+
+    for (;;) {
+        PollSysopKeys(door);
+        if (door.remote() && VisitSeconds(door) > terminal.inputDeadline) {
+            SendNotice(door, std::string("No input in ") + kIdleLimitText +
+                                 " minutes! You will now be returned to the BBS.");
+            ExitDoor(door, ExitStatus::kIdle);
+        }
+        std::optional<Key> key = NextKey(door);
+        if (!key) {
+            // Sleep until a key or a byte arrives; wake in time for the idle limit.
+            double left = terminal.inputDeadline - VisitSeconds(door) + 1;
+            int milliseconds = door.remote() ? static_cast<int>(std::clamp(left * 1000, 10.0, 1000.0)) : 1000;
+            door.platform.WaitForInput(milliseconds, door.remote() && door.portOpen);
+            continue;
+        }
+        if (key->IsSpecial()) continue;
+        unsigned char character = key->character;
+        if (character == kEnter) {
+            terminal.noLineEnd = false;
+            terminal.pendingLine.clear();
+            SendLine(door);
+            terminal.maxInputLength = static_cast<int>(kLongestLine);
+            break;
+        }
+        if (character == 8 || character == 7) {
+            if (terminal.inputLine.empty()) continue;
+            terminal.inputLine.pop_back();
+            WriteLocal(door, "\x1d \x1d");
+            SendToCaller(door, "\b \b");
+            continue;
+        }
+        if (character < 32) continue;
+        std::string typed(1, static_cast<char>(character));
+        std::size_t length = terminal.inputLine.size();
+        bool atLimit = static_cast<int>(length) == terminal.maxInputLength;
+        if (!atLimit) {
+            WriteLocal(door, typed);
+            SendToCaller(door, typed);
+        }
+        if (length >= kLongestLine || atLimit) continue;
+        terminal.inputLine += typed;
+        // Kept for a chat that interrupts the answer: it writes what was pending.
+        terminal.pendingLine = typed;
+        terminal.noLineEnd = true;
+        CheckCarrier(door);
+    }
+
+    SplitAnswers(terminal);
+    terminal.noLineEnd = false;
+    terminal.pendingLine.clear();
+    terminal.pendingCode.clear();
+}
+
+void CheckCarrier(Door& door) {
+    if (!door.remote() || !door.portOpen) return;
+    if (door.line().ModemStatus() & modem::kCarrierDetect) return;
+    ScreenModel& screen = door.screen();
+    screen.SetWindow(1, 25);
+    screen.ClearWindow();
+    for (int i = 0; i < 4; ++i) screen.NewLine();
+    screen.SetColour(12, 0);
+    long length = static_cast<long>(door.session.bbsName.size());
+    long column = std::max(1L, static_cast<long>(std::floor((51.0 - static_cast<double>(length)) / 2)));
+    screen.MoveTo(screen.Row(), static_cast<int>(column));
+    screen.Write("Carrier Dropped - Returning to " + door.session.bbsName);
+    screen.NewLine();
+    ExitDoor(door, ExitStatus::kCarrierLost);
+}
+
+void WaitClearToSend(Door& door) {
+    if (!door.remote() || !door.portOpen) return;
+    for (;;) {
+        std::uint8_t status = door.line().ModemStatus();
+        if (status & modem::kReadyMask) return;
+        // A caller who hangs up while the modem holds the handshake lines low must not
+        // keep the node waiting for ever.
+        if (!(status & modem::kCarrierDetect)) CheckCarrier(door);
+        PollSysopKeys(door);
+        door.platform.WaitForInput(10, false);
+    }
+}
+
+}  // namespace craps

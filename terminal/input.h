@@ -1,0 +1,16 @@
+#pragma once
+
+#include "common/door.h"
+
+namespace craps {
+
+inline constexpr const char* kIdleLimitText = "5";
+
+// Shows pendingLine as the prompt and reads an answer into inputLine.
+void ReadInput(Door& door);
+// Ends the visit when a remote caller's carrier is gone.
+void CheckCarrier(Door& door);
+// Waits until the modem is ready to take data.
+void WaitClearToSend(Door& door);
+
+}  // namespace craps
