@@ -103,6 +103,9 @@ public:
 
 std::string TimeText(const LocalTime& time);  // hh:mm:ss
 std::string DateText(const LocalTime& time);  // mm-dd-yyyy
+// Days since 1970-01-01 of a date of the Gregorian calendar, and back.
+std::int64_t DaysFromCivil(int year, int month, int day);
+void CivilFromDays(std::int64_t days, int& year, int& month, int& day);
 
 class Random {
 public:

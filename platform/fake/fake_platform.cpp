@@ -6,46 +6,23 @@
 
 namespace craps {
 
-namespace {
-
-int DaysInMonth(int year, int month) {
-    static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-    return month == 2 && leap ? 29 : days[month - 1];
-}
-
-}  // namespace
-
 LocalTime FakeClock::Now() {
     LocalTime time;
     auto whole = static_cast<std::int64_t>(std::floor(seconds_));
-    std::int64_t days = whole / 86400;
+    time.dayNumber = baseDay_ + whole / 86400;
+    CivilFromDays(time.dayNumber, time.year, time.month, time.day);
     std::int64_t second = whole % 86400;
-    time.year = year_;
-    time.month = month_;
-    time.day = day_;
-    for (std::int64_t d = 0; d < days; ++d) {
-        if (++time.day > DaysInMonth(time.year, time.month)) {
-            time.day = 1;
-            if (++time.month > 12) {
-                time.month = 1;
-                ++time.year;
-            }
-        }
-    }
     time.hour = static_cast<int>(second / 3600);
     time.minute = static_cast<int>(second / 60 % 60);
     time.second = static_cast<int>(second % 60);
     time.fraction = seconds_ - std::floor(seconds_);
-    time.dayNumber = 10000 + days;
     return time;
 }
 
 void FakeClock::Set(int year, int month, int day, int hour, int minute, int second) {
-    year_ = year;
-    month_ = month;
-    day_ = day;
-    seconds_ = hour * 3600.0 + minute * 60.0 + second;
+    // Seconds stay counted from the first day set, so that setting a later day moves on.
+    seconds_ = static_cast<double>(DaysFromCivil(year, month, day) - baseDay_) * 86400.0 + hour * 3600.0 +
+               minute * 60.0 + second;
 }
 
 int FakeLine::Open(const std::string& text) {

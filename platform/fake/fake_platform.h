@@ -31,14 +31,14 @@ struct ScriptExhausted : std::runtime_error {
 class FakeClock : public Clock {
 public:
     LocalTime Now() override;
-    // Sets the date and time of day.
+    // Sets the date and time of day; the clock starts at 10:00:00 on 15 March 1991.
     void Set(int year, int month, int day, int hour, int minute, int second);
     void Advance(double seconds) { seconds_ += seconds; }
-    // Seconds since the midnight of the day first set.
+    // Seconds since the midnight of the clock's first day, 15 March 1991.
     double Seconds() const { return seconds_; }
 
 private:
-    int year_ = 1991, month_ = 3, day_ = 15;
+    std::int64_t baseDay_ = DaysFromCivil(1991, 3, 15);
     double seconds_ = 10 * 3600;
 };
 

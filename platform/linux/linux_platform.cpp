@@ -18,16 +18,6 @@ volatile std::sig_atomic_t gSignal = 0;
 
 void NoteSignal(int number) { gSignal = number; }
 
-// Days since 1970-01-01 of a civil date; grows by one at every midnight.
-std::int64_t DaysFromCivil(int year, int month, int day) {
-    year -= month <= 2;
-    const std::int64_t era = (year >= 0 ? year : year - 399) / 400;
-    const unsigned yearOfEra = static_cast<unsigned>(year - era * 400);
-    const unsigned dayOfYear = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
-    const unsigned dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
-    return era * 146097 + static_cast<std::int64_t>(dayOfEra) - 719468;
-}
-
 }  // namespace
 
 LocalTime LinuxClock::Now() {

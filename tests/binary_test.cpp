@@ -1,0 +1,43 @@
+// The built program, run as a newcomer or a BBS would run it.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "tests/door_fixture.h"
+
+namespace craps {
+namespace {
+
+struct BinaryRun {
+    int status = -1;
+    std::string errors;
+};
+
+// Runs the door in a directory with no terminal and returns its exit status and stderr.
+BinaryRun RunDoorBinary(const std::string& directory, const std::vector<std::string>& arguments) {
+    std::string command = "cd '" + directory + "' && '" CRAPS_BINARY "'";
+    for (const std::string& argument : arguments) command += " '" + argument + "'";
+    command += " </dev/null 2>&1 >/dev/null";
+    BinaryRun run;
+    FILE* output = ::popen(command.c_str(), "r");
+    char block[512];
+    while (std::size_t n = std::fread(block, 1, sizeof block, output)) run.errors.append(block, n);
+    int status = ::pclose(output);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+TEST(DoorBinary, NoArgumentIsRefusedWithOneLineAndNoFile) {
+    testing::TempDir dir;
+    BinaryRun run = RunDoorBinary(dir.Path(), {});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.errors, "NO CONFIGURATION FILE GIVEN\n");
+    EXPECT_TRUE(std::filesystem::is_empty(dir.Path()));
+}
+
+}  // namespace
+}  // namespace craps
