@@ -1,8 +1,9 @@
 # Shared by scripts/play and scripts/test: installs the Debian packages the door's build
 # needs when they are missing (as root, or through sudo), then builds into a folder.
 
-# The packages: compiler and build tools, ncursesw for the sysop's terminal, GoogleTest.
-CRAPS_PACKAGES=(g++ make cmake pkg-config libncurses-dev libgtest-dev)
+# The packages: compiler and build tools, ncursesw for the sysop's terminal, GoogleTest,
+# and tmux, the terminal the end-to-end tests watch the sysop's screen in.
+CRAPS_PACKAGES=(g++ make cmake pkg-config libncurses-dev libgtest-dev tmux)
 
 install_missing_packages() {
     local missing=()

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "tests/door_fixture.h"
+#include "tests/door_process.h"
 
 namespace craps {
 namespace {
@@ -37,6 +38,17 @@ TEST(DoorBinary, NoArgumentIsRefusedWithOneLineAndNoFile) {
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.errors, "NO CONFIGURATION FILE GIVEN\n");
     EXPECT_TRUE(std::filesystem::is_empty(dir.Path()));
+}
+
+TEST(DoorBinary, ALocalVisitHoldsTheTerminalAndGivesItBack) {
+    testing::TempDir dir;
+    testing::DoorProcess door(dir.Path(), "LOCAL", /*withCaller=*/false);
+    ASSERT_TRUE(door.ScreenShows("VORMISTADE CRAPS 3.0"));
+    EXPECT_TRUE(door.ScreenShows("[ALT-D]=Drop to DOS"));
+    EXPECT_TRUE(door.HoldsTerminal());
+    door.SysopPresses("Enter");
+    EXPECT_EQ(door.WaitForExit(), 0);
+    EXPECT_FALSE(door.HoldsTerminal());
 }
 
 }  // namespace
