@@ -53,8 +53,10 @@ void OpenModemPort(Door& door) {
 void ArmSysopKeys(Door& door) {
     Console& console = door.console();
     console.DefineHotKey(kAltD, scan::kD, kAltFlag);
-    console.DefineHotKey(kAltShiftD, scan::kD, kAltFlag | kShiftFlags);
-    console.DefineHotKey(kAltCapsD, scan::kD, kAltFlag | kCapsLockFlag);
+    // Either Shift key, or both, makes the Shift form.
+    for (int shift : {1, 2, 3})
+        console.DefineHotKey(kAltShiftD, scan::kD, static_cast<std::uint8_t>(kAltFlag | shift));
+    console.DefineHotKey(kAltCapsD, scan::kD, static_cast<std::uint8_t>(kAltFlag | kCapsLockFlag));
     console.DefineHotKey(kF7, scan::kF7, 0);
     console.DefineHotKey(kF10, scan::kF10, 0);
 
