@@ -93,11 +93,17 @@ struct TopFive {
     std::array<std::string, 5> name;
 };
 
+struct Door;
+
+// The sysop's keys on the local keyboard; each Alt+D form is a key of its own.
+enum SysopKey : int { kAltD, kAltShiftD, kAltCapsD, kF7, kF10, kSysopKeyCount };
+
 // The sysop keys and what they are doing.
 struct SysopKeysState {
     bool armed = false;
     int running = 0;  // bit per key whose action is running now
     int held = 0;     // bit per key pressed again while its own action runs
+    std::array<void (*)(Door&), kSysopKeyCount> actions{};  // bound when the keys are armed
 };
 
 struct Door {

@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "startup/configuration.h"
+#include "startup/modem_port.h"
 #include "terminal/colour.h"
 #include "terminal/exits.h"
 #include "terminal/output.h"
@@ -44,7 +45,9 @@ void RunDoor(Door& door, const std::string& argument) {
         SetLocalVisit(door);
     } else {
         ReadConfiguration(door, argument);
+        if (door.remote()) OpenModemPort(door);
     }
+    ArmSysopKeys(door);
     StartTimeLimit(door);
 
     door.terminal.pendingLine = "Welcome, " + door.session.callerName + ".";

@@ -1,0 +1,131 @@
+#include "sysop/chat.h"
+
+#include <cctype>
+#include <optional>
+
+#include "sysop/hot_keys.h"
+#include "terminal/colour.h"
+#include "terminal/exits.h"
+#include "terminal/input.h"
+#include "terminal/output.h"
+
+namespace craps {
+
+namespace {
+
+constexpr unsigned char kBackspace = 8;
+constexpr unsigned char kEscape = 27;
+constexpr unsigned char kReturn = 13;
+// After the chat the interrupted prompt gives the caller this long for an answer.
+constexpr double kAnswerSecondsAfterChat = 240;
+// How long the chat sleeps when neither side types; the carrier is looked at this often.
+constexpr int kQuietMilliseconds = 100;
+
+void Erase(Door& door) {
+    WriteLocal(door, "\x1d \x1d");
+    SendToCaller(door, "\b \b");
+}
+
+// One character or key of either side, shown locally and sent to the caller.
+void Echo(Door& door, std::string_view bytes) {
+    WriteLocal(door, bytes);
+    SendToCaller(door, bytes);
+    // A caller's terminal that is sent CR alone would write the next line over this one.
+    if (static_cast<unsigned char>(bytes.front()) == kReturn) SendToCaller(door, "\n");
+}
+
+void Greet(Door& door) {
+    TerminalState& terminal = door.terminal;
+    SendLine(door);
+    SendLine(door);
+
+    ScreenModel& screen = door.screen();
+    screen.SetColour(15, 0);
+    WriteLocal(door, "Sysop, press ");
+    screen.SetColour(14, 0);
+    WriteLocal(door, "ESC ");
+    screen.SetColour(15, 0);
+    WriteLocal(door, "to exit.");
+    screen.NewLine();
+
+    std::string name = door.session.callerName;
+    for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    terminal.pendingLine = "Hello " + name;
+    WriteColoured(door, 11);
+    SendLine(door);
+    SendLine(door);
+    screen.SetColour(11, 0);
+    CheckCarrier(door);
+}
+
+// Serves both sides until ESC comes from either.
+void Converse(Door& door) {
+    SerialLine& line = door.line();
+    for (;;) {
+        PollSysopKeys(door);
+        // The caller's characters come first; the keyboard and the carrier are looked at
+        // when the caller has nothing more to say.
+        if (door.portOpen && line.CharWaiting()) {
+            unsigned char c = 0;
+            if (int failure = line.ReadChar(c)) {
+                HandleError(door, failure, kLineOperation);
+                continue;
+            }
+            if (c == kEscape) return;
+            if (c == kBackspace)
+                Erase(door);
+            else
+                Echo(door, std::string(1, static_cast<char>(c)));
+            continue;
+        }
+        CheckCarrier(door);
+        std::optional<Key> key = door.console().ReadKey();
+        if (!key) {
+            door.platform.WaitForInput(kQuietMilliseconds, door.portOpen);
+            continue;
+        }
+        if (key->IsSpecial()) {
+            // A key without a character goes as the PC gives it: 0, then its scan code.
+            std::string bytes{'\0', static_cast<char>(key->scanCode)};
+            Echo(door, bytes);
+            continue;
+        }
+        if (key->character == kEscape) return;
+        if (key->character == kBackspace)
+            Erase(door);
+        else
+            Echo(door, std::string(1, static_cast<char>(key->character)));
+    }
+}
+
+}  // namespace
+
+void SysopChat(Door& door) {
+    TerminalState& terminal = door.terminal;
+    double chatTimeLeft = door.clock.visitDeadline - VisitSeconds(door);
+    std::string savedLine = terminal.pendingLine;
+    terminal.noLineEnd = false;
+    terminal.pendingLine.clear();
+
+    Greet(door);
+    Converse(door);
+
+    // The minutes spent chatting are not the caller's.
+    double now = VisitSeconds(door);
+    door.clock.visitDeadline = now + chatTimeLeft;
+    terminal.inputDeadline = now + kAnswerSecondsAfterChat;
+    terminal.pendingLine.clear();
+    terminal.noLineEnd = false;
+    SendLine(door);
+    // A half-typed answer at the interrupted prompt is dropped; it stays on the screens.
+    terminal.inputLine.clear();
+    terminal.pendingLine = "I'll type at you again...";
+    WriteColoured(door, 10);
+    SendLine(door);
+    IdleSteps(door, 200);
+    SendLine(door);
+    terminal.pendingLine = savedLine;
+    SendLine(door);
+}
+
+}  // namespace craps
