@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/cp437.h"
+
 namespace craps {
 
 namespace {
@@ -17,6 +19,25 @@ namespace {
 volatile std::sig_atomic_t gSignal = 0;
 
 void NoteSignal(int number) { gSignal = number; }
+
+// Code page 437 text as the UTF-8 the terminal shows.
+std::string UnicodeText(const std::string& bytes) {
+    std::string text;
+    for (unsigned char byte : bytes) {
+        char32_t code = Cp437ToUnicode(byte);
+        if (code < 0x80) {
+            text += static_cast<char>(code);
+        } else if (code < 0x800) {
+            text += static_cast<char>(0xC0 | (code >> 6));
+            text += static_cast<char>(0x80 | (code & 0x3F));
+        } else {
+            text += static_cast<char>(0xE0 | (code >> 12));
+            text += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+            text += static_cast<char>(0x80 | (code & 0x3F));
+        }
+    }
+    return text;
+}
 
 }  // namespace
 
@@ -72,6 +93,12 @@ void LinuxPlatform::WaitForInput(int milliseconds, bool watchLine) {
 void LinuxPlatform::RunShell() {
     if (!terminal_.Active()) return;
     terminal_.Suspend();
+    // Leaving the door's screen hides what it wrote for the sysop on its top row (how to
+    // get back); say it again on the shell's own screen.
+    std::string banner = UnicodeText(console_.Screen().RowText(1));
+    while (!banner.empty() && banner.back() == ' ') banner.pop_back();
+    std::fprintf(stdout, "%s\n", banner.c_str());
+    std::fflush(stdout);
     const char* shell = std::getenv("SHELL");
     if (shell == nullptr || *shell == '\0') shell = "/bin/sh";
     // While the shell runs, Ctrl+C and Ctrl+\ belong to it, as with system().
