@@ -4,6 +4,8 @@
 #include <cctype>
 
 #include "startup/configuration.h"
+#include "startup/main_menu.h"
+#include "startup/opening_screens.h"
 #include "terminal/colour.h"
 #include "terminal/exits.h"
 #include "terminal/output.h"
@@ -47,11 +49,11 @@ void RunDoor(Door& door, const std::string& argument) {
     }
     StartTimeLimit(door);
 
-    door.terminal.pendingLine = "Welcome, " + door.session.callerName + ".";
-    WriteColoured(door, 11);
-    SendLine(door);
-    PressEnter(door);
-    ReturnToBbs(door);
+    AskAnsi(door);
+    ShowTitle(door);
+    // The player file's start-up checks come here: the new month's hand-over, then the
+    // caller's record and the plays left today.
+    MainMenu(door);
 }
 
 }  // namespace craps

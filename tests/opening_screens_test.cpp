@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "startup/entry.h"
 #include "startup/opening_screens.h"
 #include "tests/screen_fixtures.h"
 
@@ -137,6 +138,27 @@ INSTANTIATE_TEST_SUITE_P(Cases, AnsiAnswers,
                                            // One character is taken; the rest are neither taken nor echoed.
                                            AnswerCase{"yes\r", 1, true, "y"}, AnswerCase{"ny\r", 1, false, "n"},
                                            AnswerCase{"xy\ry\r", 2, true, "y"}));
+
+TEST_F(ScreenTest, ALocalVisitReachesTheMenuThroughTheQuestionAndTheTitle) {
+    const Waiting& question = AnswerAt(10, "y\r");
+    const Waiting& title = AnswerAt(20, "\r");
+    const Waiting& menu = AnswerAt(30, "q\r");
+    EXPECT_EQ(RunToEnd([&] { RunDoor(door, "LOCAL"); }), ExitStatus::kReturned);
+
+    ExpectCells(question.screen, 3, 1, kQuestion, 12);
+    EXPECT_EQ(Trimmed(title.screen, 5), std::string(25, ' ') + Cp437("┌┌─┐┐ ┬┬─┐┐ ┌┌─┐┐ ┬┬─┐┐ ┌┌─┐┐"));
+    EXPECT_EQ(Trimmed(menu.screen, 14), "Enter Choice:");
+    for (const Waiting* waiting : {&question, &title, &menu}) {
+        const ScreenModel& shown = waiting->screen;
+        ExpectCells(shown, 24, 1, " Sysop", Attribute(15, 1));
+        ExpectCells(shown, 24, 29, "VORMISTADE CRAPS 3.0", Attribute(15, 1));
+        ExpectCells(shown, 24, 60, "(Local)", Attribute(15, 1));
+        ExpectCells(shown, 25, 1, " [ALT-D]=Drop to DOS   [F10]=Return to BBS      [F7]=Chat", Attribute(15, 1));
+        EXPECT_EQ(shown.WindowTop(), 1);
+        EXPECT_EQ(shown.WindowBottom(), 23);
+    }
+    EXPECT_EQ(platform.line.sent, "");
+}
 
 }  // namespace
 }  // namespace craps::testing
