@@ -4,10 +4,9 @@
 #include <cctype>
 
 #include "startup/configuration.h"
+#include "startup/main_menu.h"
 #include "startup/modem_port.h"
-#include "terminal/colour.h"
-#include "terminal/exits.h"
-#include "terminal/output.h"
+#include "startup/opening_screens.h"
 #include "terminal/time_limit.h"
 
 namespace craps {
@@ -29,7 +28,6 @@ void RefuseStart(Door& door, const std::string& line) {
     door.platform.EndProgram(ExitStatus::kRefused);
 }
 
-
 void RunDoor(Door& door, const std::string& argument) {
     door.screen().ClearWindow();
     // From here on every failure of a file or the port goes to HandleError.
@@ -50,11 +48,11 @@ void RunDoor(Door& door, const std::string& argument) {
     ArmSysopKeys(door);
     StartTimeLimit(door);
 
-    door.terminal.pendingLine = "Welcome, " + door.session.callerName + ".";
-    WriteColoured(door, 11);
-    SendLine(door);
-    PressEnter(door);
-    ReturnToBbs(door);
+    AskAnsi(door);
+    ShowTitle(door);
+    // The player file's start-up checks come here: the new month's hand-over, then the
+    // caller's record and the plays left today.
+    MainMenu(door);
 }
 
 }  // namespace craps

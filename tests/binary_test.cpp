@@ -43,10 +43,15 @@ TEST(DoorBinary, NoArgumentIsRefusedWithOneLineAndNoFile) {
 TEST(DoorBinary, ALocalVisitHoldsTheTerminalAndGivesItBack) {
     testing::TempDir dir;
     testing::DoorProcess door(dir.Path(), "LOCAL", /*withCaller=*/false);
-    ASSERT_TRUE(door.ScreenShows("VORMISTADE CRAPS 3.0"));
+    ASSERT_TRUE(door.ScreenShows("Do you wish to use ANSI graphics? (Y/N):"));
     EXPECT_TRUE(door.ScreenShows("[ALT-D]=Drop to DOS"));
     EXPECT_TRUE(door.HoldsTerminal());
-    door.SysopPresses("Enter");
+    door.SysopTypes("n\r");
+    ASSERT_TRUE(door.ScreenShows("VERSION 3.0"));
+    EXPECT_TRUE(door.ScreenShows("┌┌─┐┐ ┬┬─┐┐"));  // the box characters drawn
+    door.SysopTypes("\r");
+    ASSERT_TRUE(door.ScreenShows("Enter Choice:"));
+    door.SysopTypes("q\r");
     EXPECT_EQ(door.WaitForExit(), 0);
     EXPECT_FALSE(door.HoldsTerminal());
 }

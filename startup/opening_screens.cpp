@@ -1,0 +1,99 @@
+#include "startup/opening_screens.h"
+
+#include <cctype>
+#include <string>
+
+#include "terminal/colour.h"
+#include "terminal/input.h"
+#include "terminal/output.h"
+
+namespace craps {
+
+namespace {
+
+constexpr char kDash = '\xC4';  // ─
+
+// The word VORMISTADE in large letters, drawn like CRAPS below it with doubled strokes:
+//   ┬┬  ┬┬ ┌┌─┐┐ ┬┬─┐┐ ┬┬┐ ┌┬┬ ─┬┬─ ┌┌─┐┐ ──┬┬── ┌┌─┐┐ ┬┬─┐┐ ┌┌──┐
+//   └└┐┌┘┘ ││ ││ │├┬┤┘ ││└─┘││  ││  └└─┐┐   ││   │├─┤│ ││ ││ │├─
+//     └┘   └└─┘┘ ┘┘└└  ┴┴   ┴┴ ─┴┴─ └└─┘┘   ┴┴   ┘┘ └└ ┴┴─┘┘ └└──┘
+constexpr const char* kBigTitle[] = {
+    "\xC2\xC2  \xC2\xC2 \xDA\xDA\xC4\xBF\xBF \xC2\xC2\xC4\xBF\xBF \xC2\xC2\xBF \xDA\xC2\xC2 \xC4\xC2\xC2\xC4 "
+    "\xDA\xDA\xC4\xBF\xBF \xC4\xC4\xC2\xC2\xC4\xC4 \xDA\xDA\xC4\xBF\xBF \xC2\xC2\xC4\xBF\xBF \xDA\xDA\xC4\xC4\xBF",
+    "\xC0\xC0\xBF\xDA\xD9\xD9 \xB3\xB3 \xB3\xB3 \xB3\xC3\xC2\xB4\xD9 \xB3\xB3\xC0\xC4\xD9\xB3\xB3  \xB3\xB3  "
+    "\xC0\xC0\xC4\xBF\xBF   \xB3\xB3   \xB3\xC3\xC4\xB4\xB3 \xB3\xB3 \xB3\xB3 \xB3\xC3\xC4",
+    "  \xC0\xD9   \xC0\xC0\xC4\xD9\xD9 \xD9\xD9\xC0\xC0  \xC1\xC1   \xC1\xC1 \xC4\xC1\xC1\xC4 \xC0\xC0\xC4\xD9\xD9   "
+    "\xC1\xC1   \xD9\xD9 \xC0\xC0 \xC1\xC1\xC4\xD9\xD9 \xC0\xC0\xC4\xC4\xD9",
+};
+
+//   ┌┌─┐┐ ┬┬─┐┐ ┌┌─┐┐ ┬┬─┐┐ ┌┌─┐┐
+//   ││    │├┬┤┘ │├─┤│ │├─┘┘ └└─┐┐
+//   └└─┘┘ ┘┘└└  ┘┘ └└ ┴┴    └└─┘┘
+constexpr const char* kBigCraps[] = {
+    "\xDA\xDA\xC4\xBF\xBF \xC2\xC2\xC4\xBF\xBF \xDA\xDA\xC4\xBF\xBF \xC2\xC2\xC4\xBF\xBF \xDA\xDA\xC4\xBF\xBF",
+    "\xB3\xB3    \xB3\xC3\xC2\xB4\xD9 \xB3\xC3\xC4\xB4\xB3 \xB3\xC3\xC4\xD9\xD9 \xC0\xC0\xC4\xBF\xBF",
+    "\xC0\xC0\xC4\xD9\xD9 \xD9\xD9\xC0\xC0  \xD9\xD9 \xC0\xC0 \xC1\xC1    \xC0\xC0\xC4\xD9\xD9",
+};
+
+void Write(Door& door, const std::string& text, int colour) {
+    door.terminal.pendingLine = text;
+    WriteColoured(door, colour);
+}
+
+void EndLine(Door& door) {
+    door.terminal.pendingLine.clear();
+    SendLine(door);
+}
+
+void ColouredLine(Door& door, const std::string& text, int colour) {
+    Write(door, text, colour);
+    EndLine(door);
+}
+
+std::string Dashes(std::size_t count) { return std::string(count, kDash); }
+
+}  // namespace
+
+void AskAnsi(Door& door) {
+    TerminalState& terminal = door.terminal;
+    for (;;) {
+        ClearScreen(door);
+        EndLine(door);
+        EndLine(door);
+        Write(door, "Do you wish to use ANSI graphics? (Y/N): ", 12);
+        Write(door, "", 15);
+        terminal.maxInputLength = 1;
+        ReadInput(door);
+        std::string answer = terminal.inputLine;
+        for (char& c : answer) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        if (answer == "Y") {
+            door.session.useAnsi = true;
+            EnableAnsi(door);
+            return;
+        }
+        if (answer == "N") {
+            door.session.useAnsi = false;
+            DisableAnsi(door);
+            return;
+        }
+    }
+}
+
+void ShowTitle(Door& door) {
+    ClearScreen(door);
+    ColouredLine(door, std::string(8, ' ') + Dashes(64), 15);
+    for (const char* row : kBigTitle) ColouredLine(door, std::string(12, ' ') + row, 11);
+    for (const char* row : kBigCraps) ColouredLine(door, std::string(25, ' ') + row, 14);
+
+    Write(door, std::string(8, ' ') + Dashes(21), 15);
+    Write(door, std::string(" VERSION ") + kVersionText, 10);
+    ColouredLine(door, " " + Dashes(30), 15);
+
+    for (int row = 9; row <= 11; ++row) EndLine(door);
+    ColouredLine(door, std::string(19, ' ') + Dashes(42), 15);
+    ColouredLine(door, std::string(19, ' ') + Dashes(42), 15);
+    EndLine(door);
+    PressEnter(door);
+}
+
+}  // namespace craps
