@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "startup/configuration.h"
+#include "startup/drop_file.h"
 #include "terminal/colour.h"
 #include "terminal/exits.h"
 #include "terminal/output.h"
@@ -44,6 +45,8 @@ void RunDoor(Door& door, const std::string& argument) {
         SetLocalVisit(door);
     } else {
         ReadConfiguration(door, argument);
+        ReadDropFile(door);
+        // A remote visit opens the caller's port here (OpenModemPort).
     }
     StartTimeLimit(door);
 
