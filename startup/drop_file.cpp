@@ -51,7 +51,7 @@ DropReading Failure(int code, std::string problem) {
 std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
 
 std::string WildcatSpeed(float code) {
-    // Code 6 is how current BBS software writes a 38400 line; 5 was never given out.
+    // Code 6 is how current BBS software writes a 38400 line.
     static const struct {
         float code;
         const char* speed;
