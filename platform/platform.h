@@ -18,9 +18,11 @@ namespace craps {
 // Failure codes reported by the services, as the error handler knows them.
 namespace error {
 inline constexpr int kNone = 0;
+inline constexpr int kIllegalFunctionCall = 5;  // a value the door cannot use
 inline constexpr int kBadFileNameOrNumber = 52;
 inline constexpr int kFileNotFound = 53;
 inline constexpr int kDeviceIo = 57;
+inline constexpr int kInputPastEnd = 62;  // a file ended before what had to be read
 inline constexpr int kBadFileName = 64;
 inline constexpr int kPermissionDenied = 70;
 inline constexpr int kPathAccess = 75;  // any other failure of a file

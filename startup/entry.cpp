@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "startup/configuration.h"
+#include "startup/drop_file.h"
 #include "startup/main_menu.h"
 #include "startup/modem_port.h"
 #include "startup/opening_screens.h"
@@ -43,6 +44,7 @@ void RunDoor(Door& door, const std::string& argument) {
         SetLocalVisit(door);
     } else {
         ReadConfiguration(door, argument);
+        ReadDropFile(door);
         if (door.remote()) OpenModemPort(door);
     }
     ArmSysopKeys(door);

@@ -1,0 +1,257 @@
+#include "startup/drop_file.h"
+
+#include <cstdint>
+#include <vector>
+
+#include "common/numbers.h"
+#include "startup/configuration.h"
+#include "startup/entry.h"
+#include "terminal/colour.h"
+#include "terminal/exits.h"
+
+namespace craps {
+
+namespace {
+
+constexpr const char* kSevenBitSettings = ",E,7,1,CS,DS,CD";
+constexpr const char* kEightBitSettings = ",N,8,1,CS,DS,CD";
+constexpr const char* kModemChecks = ",CS,DS,CD";
+
+constexpr std::size_t kPcboardRecord = 128;
+constexpr std::size_t kPcboardGraphics = 11;
+constexpr std::size_t kPcboardSpeed = 13, kPcboardSpeedLength = 5;
+constexpr std::size_t kPcboardName = 84, kPcboardNameLength = 25;
+constexpr std::size_t kPcboardMinutes = 109;
+constexpr std::size_t kPcboardPort = 125;
+
+constexpr std::size_t kRbbsLines = 12;
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+char Capital(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// A 7 as the first character of the field means a 7-bit line with even parity.
+const char* SettingsFromFirstCharacter(const std::string& field) {
+    return NumberValue(std::string_view(field).substr(0, 1)) == 7 ? kSevenBitSettings : kEightBitSettings;
+}
+
+void MakeLocal(DoorSession& session) {
+    session.isLocal = true;
+    session.baudText = "Local";
+}
+
+DropReading Failure(int code, std::string problem) {
+    DropReading reading;
+    reading.failure = code;
+    reading.problem = std::move(problem);
+    return reading;
+}
+
+std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+
+std::string WildcatSpeed(float code) {
+    // Code 6 is how current BBS software writes a 38400 line.
+    static const struct {
+        float code;
+        const char* speed;
+    } kCodes[] = {{0, "2400"}, {1, "300"}, {2, "1200"}, {3, "9600"}, {4, "19200"}, {6, "38400"}};
+    for (const auto& known : kCodes)
+        if (known.code == code) return known.speed;
+    return {};
+}
+
+std::string PcboardSpeed(float value) {
+    static const float kRates[] = {300, 600, 1200, 2400, 4800, 9600, 14400, 19200, 28800, 38400, 57600};
+    for (float rate : kRates)
+        if (rate == value) return std::to_string(static_cast<long>(rate));
+    // The field has room for five characters only: a 115200 line is written cut short.
+    if (value == 11520 || value == 115200) return "115200";
+    return {};
+}
+
+// The parity, data and stop bits at the end of an RBBS speed line (",N,8,1"), or empty
+// when the line gives none.
+std::string RbbsLineFormat(std::string_view line) {
+    while (!line.empty() && line.back() == ' ') line.remove_suffix(1);
+    if (line.size() < 6) return {};
+    std::string_view tail = line.substr(line.size() - 6);
+    bool shaped = tail[0] == ',' && IsLetter(tail[1]) && tail[2] == ',' && IsDigit(tail[3]) && tail[4] == ',' &&
+                  IsDigit(tail[5]);
+    return shaped ? std::string(tail) : std::string();
+}
+
+}  // namespace
+
+std::optional<DropFormat> DropFormatNamed(std::string_view doorType) {
+    std::string capitals;
+    for (char c : doorType) capitals += Capital(c);
+    for (DropFormat format : {DropFormat::kWildcat, DropFormat::kPcboard, DropFormat::kRbbs, DropFormat::kDoorSys})
+        if (capitals == DropFormatName(format)) return format;
+    return std::nullopt;
+}
+
+const char* DropFormatName(DropFormat format) {
+    switch (format) {
+    case DropFormat::kWildcat: return "WILDCAT";
+    case DropFormat::kPcboard: return "PCBOARD";
+    case DropFormat::kRbbs: return "RBBS";
+    case DropFormat::kDoorSys: return "DOOR.SYS";
+    }
+    return "";
+}
+
+DropLines::DropLines(std::string_view bytes) {
+    std::vector<std::string> lines = TextLines(bytes);
+    for (std::size_t i = 0; i < lines.size() && i < lines_.size(); ++i) lines_[i] = std::move(lines[i]);
+}
+
+DropReading ReadWildcat(std::string_view bytes, DoorSession& session) {
+    DropLines lines(bytes);
+    DropReading reading;
+    session.callerName = lines[1];
+    session.minutesLeft = lines[5];
+    if (lines[28] == "LOCAL") {
+        MakeLocal(session);
+        return reading;
+    }
+    session.portName = lines[29];
+    session.callerSpeed = WildcatSpeed(NumberValue(lines[2]));
+    if (session.callerSpeed.empty())
+        return Failure(error::kIllegalFunctionCall, "has the unknown baud code " + Quoted(lines[2]) + " on line 2");
+    if (lines[6] == "COLOR") reading.ansi = AnsiChoice::kOn;
+    if (lines[6] == "MONO") reading.ansi = AnsiChoice::kOff;
+    session.lineSettings = SettingsFromFirstCharacter(lines[27]);
+    return reading;
+}
+
+DropReading ReadDoorSys(std::string_view bytes, DoorSession& session) {
+    DropLines lines(bytes);
+    DropReading reading;
+    session.callerName = lines[10];
+    session.minutesLeft = lines[19];
+    if (lines[1] == "COM0:") {
+        MakeLocal(session);
+        return reading;
+    }
+    session.portName = lines[1].substr(0, 4);
+    session.callerSpeed = lines[2];
+    if (lines[20] == "GR") reading.ansi = AnsiChoice::kOn;
+    if (lines[20] == "NG") reading.ansi = AnsiChoice::kOff;
+    session.lineSettings = SettingsFromFirstCharacter(lines[3]);
+    return reading;
+}
+
+DropReading ReadPcboard(std::string_view bytes, DoorSession& session) {
+    if (bytes.size() < kPcboardRecord)
+        return Failure(error::kInputPastEnd, "is " + std::to_string(bytes.size()) +
+                                                 " bytes long, shorter than its 128-byte record");
+    std::string record(bytes.substr(0, kPcboardRecord));
+    // Some BBSes pad the text fields with NUL bytes where others write blanks; the
+    // minutes are a binary number and keep theirs.
+    for (std::size_t i = 0; i < record.size(); ++i)
+        if (record[i] == '\0' && i != kPcboardMinutes && i != kPcboardMinutes + 1) record[i] = ' ';
+
+    DropReading reading;
+    session.callerName = record.substr(kPcboardName, kPcboardNameLength);
+    switch (record[kPcboardGraphics]) {
+    case '7':
+        session.lineSettings = kSevenBitSettings;
+        reading.ansi = AnsiChoice::kOff;
+        break;
+    case 'N':
+        session.lineSettings = kEightBitSettings;
+        reading.ansi = AnsiChoice::kOff;
+        break;
+    case 'Y':
+        session.lineSettings = kEightBitSettings;
+        reading.ansi = AnsiChoice::kOn;
+        break;
+    default: break;
+    }
+    auto minutes = static_cast<std::int16_t>(static_cast<unsigned char>(record[kPcboardMinutes]) |
+                                             static_cast<unsigned char>(record[kPcboardMinutes + 1]) << 8);
+    session.minutesLeft = NumberText(minutes);
+    if (record[kPcboardPort] == '0') {
+        MakeLocal(session);
+        return reading;
+    }
+    session.portName = std::string("COM") + record[kPcboardPort];
+    std::string speedField = record.substr(kPcboardSpeed, kPcboardSpeedLength);
+    session.callerSpeed = PcboardSpeed(NumberValue(speedField));
+    if (session.callerSpeed.empty())
+        return Failure(error::kIllegalFunctionCall, "has the unknown speed " + Quoted(speedField) + " at offset 13");
+    return reading;
+}
+
+DropReading ReadRbbs(std::string_view bytes, DoorSession& session) {
+    std::vector<std::string> lines = TextLines(bytes);
+    if (lines.size() < kRbbsLines)
+        return Failure(error::kInputPastEnd, "ends before line " + std::to_string(lines.size() + 1) + " (it needs " +
+                                                 std::to_string(kRbbsLines) + " lines)");
+    DropReading reading;
+    session.bbsName = lines[0];
+    session.sysopFirstName = lines[1];
+    session.sysopLastName = lines[2];
+    session.portName = lines[3];
+    session.callerName = lines[6] + " " + lines[7];
+    reading.ansi = lines[9] == "1" ? AnsiChoice::kOn : AnsiChoice::kOff;
+    session.minutesLeft = lines[11];
+    if (!session.portName.empty() && session.portName.back() == '0') {
+        MakeLocal(session);
+        return reading;
+    }
+
+    const std::string& speedLine = lines[4];
+    std::size_t digits = 0;
+    while (digits < speedLine.size() && IsDigit(speedLine[digits])) ++digits;
+    if (digits >= 5) {
+        // 38400, 57600, 115200 and the like are taken whole, not cut to four characters.
+        session.callerSpeed = speedLine.substr(0, digits);
+    } else {
+        session.callerSpeed = speedLine.substr(0, 4);
+        if (session.callerSpeed == "1920") session.callerSpeed = "19200";
+    }
+    std::string format = RbbsLineFormat(speedLine);
+    session.lineSettings = (format.empty() ? std::string(",N,8,1") : format) + kModemChecks;
+    return reading;
+}
+
+void ReadDropFile(Door& door) {
+    DoorSession& session = door.session;
+    std::string bytes;
+    int failure = door.files().Read(session.dropFilePath, bytes);
+    // An empty path, or one no file can have, is as good as a missing file.
+    bool missing = failure == error::kFileNotFound || failure == error::kBadFileName;
+    if (missing || (failure == error::kNone && bytes.empty())) RefuseStart(door, "Door Info File Not Found");
+    std::optional<DropFormat> format = DropFormatNamed(session.doorType);
+    if (!format) RefuseStart(door, "Invalid Door Type!");
+
+    std::string file = std::string(DropFormatName(*format)) + " drop file " + session.dropFilePath;
+    if (failure != error::kNone) {
+        std::string reason = ErrorMessage(failure);
+        HandleError(door, failure, 0, file + " cannot be read" + (reason.empty() ? "" : ": " + reason));
+        return;
+    }
+
+    DropReading reading;
+    switch (*format) {
+    case DropFormat::kWildcat: reading = ReadWildcat(bytes, session); break;
+    case DropFormat::kPcboard: reading = ReadPcboard(bytes, session); break;
+    case DropFormat::kRbbs: reading = ReadRbbs(bytes, session); break;
+    case DropFormat::kDoorSys: reading = ReadDoorSys(bytes, session); break;
+    }
+    if (reading.failure != error::kNone) {
+        HandleError(door, reading.failure, 0, file + " " + reading.problem);
+        return;
+    }
+    if (reading.ansi == AnsiChoice::kOn) {
+        session.useAnsi = true;
+        EnableAnsi(door);
+    } else if (reading.ansi == AnsiChoice::kOff) {
+        session.useAnsi = false;
+        DisableAnsi(door);
+    }
+}
+
+}  // namespace craps
