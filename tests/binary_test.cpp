@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -54,6 +55,33 @@ TEST(DoorBinary, ALocalVisitHoldsTheTerminalAndGivesItBack) {
     door.SysopTypes("q\r");
     EXPECT_EQ(door.WaitForExit(), 0);
     EXPECT_FALSE(door.HoldsTerminal());
+}
+
+// A remote visit from a DOOR.SYS drop file, with the caller on a pty as COM1.
+void WriteRemoteVisitFiles(const testing::TempDir& dir) {
+    dir.Write("craps.cfg", "The Pit BBS\r\nJohn\r\nSysop\r\nDOOR.SYS\r\nDOOR.SYS\r\nSCORES.TXT\r\n"
+                           "SCORES.ANS\r\n1\r\nNO\r\n");
+    std::string dropFile = "COM1:\r\n2400\r\n8\r\n";
+    for (int line = 4; line <= 9; ++line) dropFile += "\r\n";
+    dropFile += "Jane Caller\r\n";
+    for (int line = 11; line <= 18; ++line) dropFile += "\r\n";
+    dropFile += "30\r\nGR\r\n";
+    dir.Write("DOOR.SYS", dropFile);
+}
+
+TEST(DoorBinary, ACallerWhoHangsUpAtAPromptEndsTheProcessAtOnce) {
+    testing::TempDir dir;
+    WriteRemoteVisitFiles(dir);
+    testing::DoorProcess door(dir.Path(), "craps.cfg");
+    ASSERT_TRUE(door.CallerSees("Do you wish to use ANSI graphics? (Y/N): "));
+    EXPECT_TRUE(door.ScreenShows("Jane Caller"));
+    EXPECT_TRUE(door.ScreenShows("(2400)"));
+    door.HangUp();
+    auto started = std::chrono::steady_clock::now();
+    EXPECT_EQ(door.WaitForExit(5), 3);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(1));
+    EXPECT_FALSE(door.HoldsTerminal());
+    EXPECT_FALSE(dir.Exists("CRAPSUSR.DAT"));
 }
 
 }  // namespace

@@ -43,6 +43,8 @@ DoorProcess::DoorProcess(const std::string& directory, const std::string& argume
         int slave = -1;
         char name[128];
         if (::openpty(&callerSide_, &slave, name, nullptr, nullptr) == 0) {
+            // Only this process may hold the caller's side, or closing it hangs nothing up.
+            ::fcntl(callerSide_, F_SETFD, FD_CLOEXEC);
             // The caller's terminal program: raw, so that bytes pass as typed.
             termios raw{};
             ::tcgetattr(slave, &raw);

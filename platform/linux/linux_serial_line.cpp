@@ -86,7 +86,9 @@ int LinuxSerialLine::Open(const std::string& openText) {
         // modem holds the call for the BBS when the door ends.
         ::cfsetispeed(&settings, SpeedConstant(parsed.speed));
         ::cfsetospeed(&settings, SpeedConstant(parsed.speed));
-        settings.c_cc[VMIN] = 0;
+        // One byte at a time without waiting: with O_NONBLOCK an empty line reads as
+        // EAGAIN, so that a read of 0 bytes can only mean the far side hung up.
+        settings.c_cc[VMIN] = 1;
         settings.c_cc[VTIME] = 0;
         if (::tcsetattr(fd_, TCSANOW, &settings) != 0) {
             Close();
