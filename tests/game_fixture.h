@@ -13,6 +13,13 @@ namespace craps::testing {
 inline constexpr const char* kAnsiBoard = "SCORES.ANS";
 inline constexpr const char* kPlainBoard = "SCORES.TXT";
 
+// Another copy of the door, in a directory of its own.
+struct Node {
+    TempDir dir;
+    FakePlatform platform{dir.Path()};
+    Door door{platform};
+};
+
 class GameTest : public DoorTest {
 protected:
     // A remote caller (no ANSI unless asked) on 15 March 1991 with the scoreboard files named.
