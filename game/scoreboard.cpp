@@ -238,11 +238,11 @@ void ShowScoreboard(Door& door) {
     MakeExist(door, session.ansiScoreboardFile);
     MakeExist(door, session.plainScoreboardFile);
 
-    AnsiInterpreter(door.screen()).Feed(ScoreboardText(door, session.ansiScoreboardFile, true));
+    std::string ansiText = ScoreboardText(door, session.ansiScoreboardFile, true);
+    AnsiInterpreter(door.screen()).Feed(ansiText);
 
     if (door.remote()) {
-        std::string text = session.useAnsi ? ScoreboardText(door, session.ansiScoreboardFile, true)
-                                           : ScoreboardText(door, session.plainScoreboardFile, false);
+        std::string text = session.useAnsi ? ansiText : ScoreboardText(door, session.plainScoreboardFile, false);
         // Straight to the line, each line followed by CR, LF and CR.
         std::size_t start = 0;
         while (start < text.size()) {
