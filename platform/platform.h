@@ -67,6 +67,12 @@ public:
     // Reads up to count bytes at offset; fewer at the end of the file.
     virtual int ReadAt(std::int64_t offset, std::size_t count, std::string& bytes) = 0;
     virtual int WriteAt(std::int64_t offset, std::string_view bytes) = 0;
+    // Cuts the file to size bytes, still under the lock: emptying a shared file this way
+    // cannot lose what another copy of the door writes next, as deleting it could.
+    virtual int Truncate(std::int64_t size) {
+        (void)size;
+        return error::kPathAccess;
+    }
 };
 
 // Files by name; a name without a path is in the current directory. Names are found

@@ -97,6 +97,13 @@ public:
         return error::kNone;
     }
 
+    int Truncate(std::int64_t size) override {
+        buffer_.clear();
+        while (::ftruncate(fd_, size) != 0)
+            if (errno != EINTR) return FileErrorCode(errno);
+        return error::kNone;
+    }
+
 private:
     int Fill(std::int64_t at) {
         buffer_.resize(kBlock);

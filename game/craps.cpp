@@ -1,0 +1,190 @@
+#include "game/craps.h"
+
+#include <cctype>
+
+#include "common/numbers.h"
+#include "game/dice.h"
+#include "game/player_file.h"
+#include "game/scoreboard.h"
+#include "game/side_bets.h"
+#include "terminal/colour.h"
+#include "terminal/input.h"
+#include "terminal/output.h"
+
+namespace craps {
+
+// The instructions screen belongs to the main menu, which defines it.
+void ShowInstructions(Door& door);
+
+namespace {
+
+constexpr float kLastRoll = 24;
+
+// Pieces of one line, each in its colour; the line is ended unless told otherwise.
+struct Piece {
+    const char* text;
+    int colour;
+};
+
+template <std::size_t N>
+void WritePieces(Door& door, const Piece (&pieces)[N]) {
+    for (const Piece& piece : pieces) {
+        door.terminal.pendingLine = piece.text;
+        WriteColoured(door, piece.colour);
+    }
+}
+
+void WriteTwo(Door& door, const std::string& label, int labelColour, const std::string& value, int valueColour) {
+    door.terminal.pendingLine = label;
+    WriteColoured(door, labelColour);
+    door.terminal.pendingLine = value;
+    WriteColoured(door, valueColour);
+    SendLine(door);
+}
+
+void ShowBetScreen(Door& door) {
+    const PlayState& play = door.play;
+    ClearScreen(door);
+    SendLine(door);
+    WriteTwo(door, "Rolls: ", 10, NumberText(kRollsPerPlay - play.rollsUsed), 14);
+    WriteTwo(door, "Max Bet =", 12, " $25000", 15);
+    WriteTwo(door, "You currently have $", 10, NumberText(play.bank), 15);
+    if (play.rollsUsed == kLastRoll) {
+        door.terminal.pendingLine = "You must bet at least half of your account. ";
+        WriteColoured(door, 12);
+        SendLine(door);
+    }
+    static const Piece kPrompt[] = {
+        {"ENTER BET,", 12}, {" <", 15}, {"I", 12}, {">", 15}, {" for Instructions, ", 14},
+        {"<", 15},          {"S", 12},  {">", 15}, {" for Scores or ", 14},     {"<", 15},
+        {"Q", 12},          {">", 15},  {" to Quit > ", 14}, {"", 12},
+    };
+    WritePieces(door, kPrompt);
+    ReadInput(door);
+}
+
+// Takes answers at the bet screen until a bet stands. False: the bet was too large (or
+// below nothing) and the play starts again at its head.
+bool TakeBet(Door& door) {
+    PlayState& play = door.play;
+    for (;;) {
+        ShowBetScreen(door);
+        std::string answer = door.terminal.inputLine;
+        for (char& c : answer) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        if (answer.empty()) continue;
+        if (answer == "I") {
+            ShowInstructions(door);
+            continue;
+        }
+        if (answer == "S") {
+            ShowScoreboard(door);
+            continue;
+        }
+        if (answer == "Q") {
+            SavePlayer(door);
+            CloseVisit(door);
+        }
+        float value = NumberValue(answer);
+        // A bet below 0 would turn a loss into a gain: it is refused like one too large.
+        if (value > kLargestBet || value > play.bank || value < 0) return false;
+        play.bet = value;
+        if (play.rollsUsed == kLastRoll && play.bet < play.bank / 2) continue;
+        return true;
+    }
+}
+
+void Won(Door& door) {
+    PlayState& play = door.play;
+    ShowOutcome(door, true);
+    play.bank = play.bank + play.bet + play.sideWinnings;
+    play.rollsUsed += 1;
+    SendLine(door);
+    IdleSteps(door, kShortPause);
+}
+
+void Lost(Door& door) {
+    PlayState& play = door.play;
+    ShowOutcome(door, false);
+    play.bank = play.bank - play.bet - play.coverCost;
+    if (play.bank == 0) {
+        door.terminal.pendingLine = "I'm sorry, you are broke. Come again soon!";
+        WriteColoured(door, 12);
+        SendLine(door);
+        IdleSteps(door, kLongPause);
+        SavePlayer(door);
+        CloseVisit(door);
+    }
+    play.rollsUsed += 1;
+    SendLine(door);
+    IdleSteps(door, kShortPause);
+}
+
+void SettleBet(Door& door) {
+    PlayState& play = door.play;
+    play.point = 0;
+    int total = ThrowDice(door);
+    play.coverCost = 0;
+    play.sideWinnings = 0;
+    BetResult result = ComeOut(total);
+    if (result == BetResult::kOpen) {
+        play.point = static_cast<float>(total);
+        OfferSideBets(door);
+        do result = ForThePoint(ThrowDice(door), total);
+        while (result == BetResult::kOpen);
+    }
+    if (result == BetResult::kWon)
+        Won(door);
+    else
+        Lost(door);
+}
+
+}  // namespace
+
+BetResult ComeOut(int total) {
+    if (total == 7 || total == 11) return BetResult::kWon;
+    if (total == 2 || total == 3 || total == 12) return BetResult::kLost;
+    return BetResult::kOpen;
+}
+
+BetResult ForThePoint(int total, int point) {
+    if (total == point) return BetResult::kWon;
+    if (total == 7) return BetResult::kLost;
+    return BetResult::kOpen;
+}
+
+int DrawDie(Random& random) { return RandomChoice(random, 6) + 1; }
+
+int ThrowDice(Door& door) {
+    PlayState& play = door.play;
+    ClearScreen(door);
+    WriteColoured(door, 11);
+    if (play.point != 0) WriteTwo(door, "YOUR POINT IS: ", 12, NumberText(play.point), 14);
+    SendLine(door);
+    int first = DrawDie(door.platform.TheRandom());
+    ShowDie(door, first);
+    int second = DrawDie(door.platform.TheRandom());
+    ShowDie(door, second);
+    int total = first + second;
+    SendLine(door);
+    WriteTwo(door, "YOUR TOTAL = ", 10, NumberText(static_cast<float>(total)), 11);
+    PressEnter(door);
+    return total;
+}
+
+void PlayCraps(Door& door) {
+    PlayState& play = door.play;
+    if (play.bank == 0) play.bank = kNewBank;
+    for (;;) {
+        if (play.rollsUsed == kRollsPerPlay) {
+            door.terminal.pendingLine = "I'm sorry, you've used up all your rolls! Try again later.";
+            WriteColoured(door, 14);
+            SendLine(door);
+            IdleSteps(door, kLongPause);
+            SavePlayer(door);
+            CloseVisit(door);
+        }
+        if (TakeBet(door)) SettleBet(door);
+    }
+}
+
+}  // namespace craps

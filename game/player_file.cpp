@@ -1,0 +1,157 @@
+#include "game/player_file.h"
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+
+#include "common/numbers.h"
+#include "game/scoreboard.h"
+#include "terminal/colour.h"
+#include "terminal/exits.h"
+#include "terminal/output.h"
+
+namespace craps {
+
+namespace {
+
+constexpr std::size_t kPlaysOffset = kNameWidth + kDateWidth;
+constexpr std::size_t kBankOffset = kPlaysOffset + 4;
+static_assert(kBankOffset + kBankWidth == kRecordLength);
+
+std::int64_t RecordOffset(long number) { return static_cast<std::int64_t>(number - 1) * kRecordLength; }
+
+std::string Today(Door& door) { return DateText(door.platform.TheClock().Now()); }
+
+const std::string kFileDetail = std::string("player file ") + kPlayerFile;
+
+}  // namespace
+
+std::string FitField(std::string_view text, std::size_t width) {
+    std::string field(text.substr(0, width));
+    field.resize(width, ' ');
+    return field;
+}
+
+std::string PlayerKey(std::string_view name) { return FitField(name, kNameWidth); }
+
+std::string EncodeRecord(const PlayerRecord& record) {
+    std::string bytes = FitField(record.name, kNameWidth) + FitField(record.date, kDateWidth);
+    auto bits = std::bit_cast<std::uint32_t>(record.plays);
+    for (int shift = 0; shift < 32; shift += 8) bytes += static_cast<char>((bits >> shift) & 0xFF);
+    bytes += FitField(record.bank, kBankWidth);
+    return bytes;
+}
+
+PlayerRecord DecodeRecord(std::string_view bytes) {
+    std::string whole = FitField(bytes, kRecordLength);
+    PlayerRecord record;
+    record.name = whole.substr(0, kNameWidth);
+    record.date = whole.substr(kNameWidth, kDateWidth);
+    std::uint32_t bits = 0;
+    for (std::size_t i = 0; i < 4; ++i)
+        bits |= static_cast<std::uint32_t>(static_cast<unsigned char>(whole[kPlaysOffset + i])) << (8 * i);
+    record.plays = std::bit_cast<float>(bits);
+    // A field no copy of the door wrote (a damaged file) counts as no plays.
+    if (!std::isfinite(record.plays)) record.plays = 0;
+    record.bank = whole.substr(kBankOffset, kBankWidth);
+    return record;
+}
+
+long RecordCount(RecordFile& file) { return static_cast<long>(file.Size() / static_cast<std::int64_t>(kRecordLength)); }
+
+int ScanRecords(RecordFile& file, const std::function<bool(long, const PlayerRecord&)>& visit) {
+    long count = RecordCount(file);
+    std::string bytes;
+    for (long number = 1; number <= count; ++number) {
+        if (int failure = file.ReadAt(RecordOffset(number), kRecordLength, bytes)) return failure;
+        if (bytes.size() < kRecordLength) break;
+        if (!visit(number, DecodeRecord(bytes))) break;
+    }
+    return error::kNone;
+}
+
+void FindOrCreatePlayer(Door& door) {
+    std::string key = PlayerKey(door.session.callerName);
+    // When the file had no records at start-up there was nobody to look up, and the name
+    // keeps its own length on the status line.
+    if (!door.playerFileEmpty) door.session.callerName = key;
+
+    PlayerRecord record;
+    long number = 0;
+    bool found = false;
+    std::string today = Today(door);
+    // Looking up and appending under one lock: two nodes cannot both append the same new
+    // player, nor append at the same place.
+    int failure = door.files().WithRecords(kPlayerFile, true, [&](RecordFile& file) {
+        int scanFailure = ScanRecords(file, [&](long at, const PlayerRecord& candidate) {
+            if (candidate.name != key) return true;
+            record = candidate;
+            number = at;
+            found = true;
+            return false;
+        });
+        if (scanFailure || found) return scanFailure;
+        record = PlayerRecord{key, today, 0, NumberText(kNewBank)};
+        // A trailing piece of a record is written over: the new record starts on the
+        // record boundary.
+        number = RecordCount(file) + 1;
+        return file.WriteAt(RecordOffset(number), EncodeRecord(record));
+    });
+    if (failure) HandleError(door, failure, operation::kFindPlayer, kFileDetail);
+
+    door.player = DecodeRecord(EncodeRecord(record));
+    door.play.recordNumber = number;
+    door.play.bank = found ? NumberValue(record.bank) : kNewBank;
+}
+
+void ApplyDailyLimit(Door& door) {
+    PlayerRecord& player = door.player;
+    std::string today = Today(door);
+    float limit = NumberValue(door.session.playsPerDay);
+    if (player.date == today && player.plays >= limit) {
+        door.terminal.pendingLine = "Hey guy! You've already had your plays today! Come back tomorrow!";
+        WriteColoured(door, 10);
+        SendLine(door);
+        IdleSteps(door, kLongPause);
+        CloseVisit(door);
+    }
+    if (player.date != today) {
+        player.date = today;
+        player.plays = 1;
+    } else {
+        player.plays += 1;
+    }
+    door.play.rollsUsed = 0;
+}
+
+void SavePlayer(Door& door) {
+    PlayerRecord& player = door.player;
+    player.bank = FitField(door.play.bank == 0 ? std::string("0") : NumberText(door.play.bank), kBankWidth);
+    std::string bytes = EncodeRecord(player);
+    long number = door.play.recordNumber;
+    int failure = door.files().WithRecords(kPlayerFile, true, [&](RecordFile& file) {
+        long count = RecordCount(file);
+        std::string name;
+        if (number >= 1 && number <= count) {
+            if (int readFailure = file.ReadAt(RecordOffset(number), kNameWidth, name)) return readFailure;
+        }
+        // The record is where the lookup found it unless another node handed the month
+        // over during this visit and the file started again: then the player is filed anew
+        // rather than written into the middle of someone else's record or past the end.
+        if (name != player.name) {
+            number = 0;
+            int scanFailure = ScanRecords(file, [&](long at, const PlayerRecord& candidate) {
+                if (candidate.name != player.name) return true;
+                number = at;
+                return false;
+            });
+            if (scanFailure) return scanFailure;
+            if (number == 0) number = count + 1;
+        }
+        return file.WriteAt(RecordOffset(number), bytes);
+    });
+    if (failure) HandleError(door, failure, operation::kSavePlayer, kFileDetail);
+    door.play.recordNumber = number;
+}
+
+}  // namespace craps

@@ -1,0 +1,267 @@
+#include "game/scoreboard.h"
+
+#include <algorithm>
+
+#include "common/numbers.h"
+#include "game/player_file.h"
+#include "platform/ansi_interpreter.h"
+#include "terminal/colour.h"
+#include "terminal/exits.h"
+#include "terminal/output.h"
+
+namespace craps {
+
+namespace {
+
+const std::string kEscape = "\x1b";
+const std::string kClear = kEscape + "[2J";
+const std::string kWhite = kEscape + "[1;37m";
+const std::string kRed = kEscape + "[1;31m";
+const std::string kGreen = kEscape + "[1;32m";
+const std::string kCyan = kEscape + "[1;36m";
+const std::string kYellow = kEscape + "[1;33m";
+const std::string kLineEnd = "\r\n";
+const std::string kComputer = "Computer";
+
+std::string Blanks(std::size_t count) { return std::string(count, ' '); }
+std::string Rule(std::size_t count) { return std::string(count, '\xC4'); }
+
+std::string NameColumn(const std::string& name) { return FitField(name, kNameWidth); }
+
+// The score's digits right-aligned in 15 columns.
+std::string ScoreColumn(const std::string& score) {
+    std::size_t first = score.find_first_not_of(' ');
+    std::string digits = first == std::string::npos ? std::string() : score.substr(first, score.find_last_not_of(' ') - first + 1);
+    return digits.size() >= kBankWidth ? digits : Blanks(kBankWidth - digits.size()) + digits;
+}
+
+std::string Place(std::size_t index) { return "#" + std::to_string(index + 1) + ") "; }
+
+std::string FirstLine(const std::string& bytes) { return bytes.substr(0, bytes.find_first_of("\r\n")); }
+
+// The champion text as the file holds it, without creating or mending the file.
+std::string PeekChampion(Door& door) {
+    std::string bytes;
+    int failure = door.files().Read(kChampionFile, bytes);
+    if (failure == error::kFileNotFound || (failure == error::kNone && bytes.empty())) return kComputer;
+    if (failure) HandleError(door, failure, operation::kChampion, std::string("champion file ") + kChampionFile);
+    return FirstLine(bytes);
+}
+
+// A scoreboard file's bytes, or, for a file without a name (a local test visit), the
+// scoreboard as it stands now.
+std::string ScoreboardText(Door& door, const std::string& name, bool ansi) {
+    if (name.empty()) {
+        TopFive top = ReadTopFive(door);
+        std::string champion = PeekChampion(door);
+        return ansi ? AnsiScoreboard(top, champion) : PlainScoreboard(top, champion);
+    }
+    std::string bytes;
+    if (int failure = door.files().Read(name, bytes))
+        HandleError(door, failure, operation::kShowScoreboard, "scoreboard file " + name);
+    return bytes;
+}
+
+void DeleteIfThere(Door& door, const std::string& name, const std::string& what) {
+    if (name.empty()) return;
+    int failure = door.files().Delete(name);
+    // A file that is not there is as good as deleted: last month may have ended without
+    // anybody writing a scoreboard.
+    if (failure && failure != error::kFileNotFound) HandleError(door, failure, operation::kHandOver, what + " " + name);
+}
+
+void MakeExist(Door& door, const std::string& name) {
+    if (name.empty()) return;
+    if (int failure = door.files().Append(name, ""))
+        HandleError(door, failure, operation::kShowScoreboard, "scoreboard file " + name);
+}
+
+}  // namespace
+
+void MonthlyHandOver(Door& door) {
+    std::string thisMonth = DateText(door.platform.TheClock().Now()).substr(0, 2);
+    bool handedOver = false;
+    std::string failedFile = std::string("player file ") + kPlayerFile;
+    // The decision, the champion and the emptying of the file under one lock: a copy of
+    // the door on another node either hands over first, and this one then finds the new
+    // month's file, or waits until this one is done.
+    int failure = door.files().WithRecords(kPlayerFile, true, [&](RecordFile& file) {
+        if (RecordCount(file) == 0) {
+            door.playerFileEmpty = true;
+            return error::kNone;
+        }
+        PlayerRecord first;
+        float best = 0;
+        std::string champion;
+        int scanFailure = ScanRecords(file, [&](long number, const PlayerRecord& record) {
+            if (number == 1) {
+                first = record;
+                if (first.date.substr(0, 2) == thisMonth) return false;
+            }
+            float value = NumberValue(record.bank);
+            if (value > best) {
+                best = value;
+                champion = record.name;
+            }
+            return true;
+        });
+        if (scanFailure || first.date.substr(0, 2) == thisMonth) return scanFailure;
+        handedOver = true;
+        if (int championFailure = door.files().Write(kChampionFile, champion + kLineEnd)) {
+            failedFile = std::string("champion file ") + kChampionFile;
+            return championFailure;
+        }
+        // Emptied, not deleted: a copy of the door waiting for this lock holds the file
+        // open and must find the new month's file, not write into a deleted one.
+        return file.Truncate(0);
+    });
+    if (failure) HandleError(door, failure, operation::kHandOver, failedFile);
+    if (!handedOver) return;
+    DeleteIfThere(door, door.session.ansiScoreboardFile, "scoreboard file");
+    DeleteIfThere(door, door.session.plainScoreboardFile, "scoreboard file");
+}
+
+TopFive EmptyTopFive() {
+    TopFive top;
+    top.score.fill("0");
+    top.name.fill(kComputer);
+    return top;
+}
+
+void PlaceInTopFive(TopFive& top, const PlayerRecord& record) {
+    float value = NumberValue(record.bank);
+    for (std::size_t place = 0; place < top.score.size(); ++place) {
+        if (!(NumberValue(top.score[place]) < value)) continue;
+        for (std::size_t below = top.score.size() - 1; below > place; --below) {
+            top.score[below] = top.score[below - 1];
+            top.name[below] = top.name[below - 1];
+        }
+        top.score[place] = record.bank;
+        top.name[place] = record.name;
+        return;
+    }
+}
+
+TopFive ReadTopFive(Door& door) {
+    TopFive top = EmptyTopFive();
+    int failure = door.files().WithRecords(kPlayerFile, false, [&](RecordFile& file) {
+        return ScanRecords(file, [&](long, const PlayerRecord& record) {
+            PlaceInTopFive(top, record);
+            return true;
+        });
+    });
+    if (failure) HandleError(door, failure, operation::kScanPlayers, std::string("player file ") + kPlayerFile);
+    return top;
+}
+
+std::string AnsiScoreboard(const TopFive& top, const std::string& champion) {
+    std::string text;
+    auto line = [&text](const std::string& content) { text += content + kLineEnd; };
+    line(kClear);
+    line(" ");
+    line(Blanks(10) + kWhite + Rule(8) + kRed + " VORMISTADE CRAPS SCOREBOARD" + kWhite + " " + Rule(12));
+    line(" ");
+    line(kGreen + Blanks(13) + "NAME" + Blanks(40) + kRed + "SCORE");
+    line(kWhite + Blanks(11) + Rule(60));
+    for (std::size_t place = 0; place < 5; ++place)
+        line((place == 0 ? kRed : kWhite) + Blanks(13) + Place(place) + kCyan + NameColumn(top.name[place]) +
+             Blanks(5) + kYellow + ScoreColumn(top.score[place]));
+    line(" ");
+    line(kYellow + Blanks(13) + "Last Month's Champ: " + kGreen + champion);
+    line(" ");
+    return text;
+}
+
+std::string PlainScoreboard(const TopFive& top, const std::string& champion) {
+    std::string text;
+    auto line = [&text](const std::string& content) { text += content + kLineEnd; };
+    line(" ");
+    line(" ");
+    line(Blanks(10) + Rule(7) + " VORMISTADE CRAPS SCOREBOARD " + Rule(11));
+    line(" ");
+    line(Blanks(15) + "NAME" + Blanks(40) + "SCORE");
+    line(Blanks(11) + Rule(58));
+    for (std::size_t place = 0; place < 5; ++place)
+        line(Blanks(13) + Place(place) + NameColumn(top.name[place]) + Blanks(5) + ScoreColumn(top.score[place]));
+    line(" ");
+    line(Blanks(13) + "Last Month's Champ: " + champion);
+    line(" ");
+    return text;
+}
+
+std::string ChampionText(Door& door) {
+    std::string champion;
+    // Looked at and, when missing or empty, filled under one lock, so that it cannot
+    // overwrite the champion a hand-over on another node writes at the same moment.
+    int failure = door.files().WithRecords(kChampionFile, true, [&](RecordFile& file) {
+        std::int64_t size = file.Size();
+        if (size == 0) {
+            champion = kComputer;
+            return file.WriteAt(0, kComputer + kLineEnd);
+        }
+        std::string bytes;
+        int readFailure = file.ReadAt(0, static_cast<std::size_t>(std::min<std::int64_t>(size, 4096)), bytes);
+        champion = FirstLine(bytes);
+        return readFailure;
+    });
+    if (failure) HandleError(door, failure, operation::kChampion, std::string("champion file ") + kChampionFile);
+    return champion;
+}
+
+void WriteScoreboardFiles(Door& door, const TopFive& top) {
+    std::string champion = ChampionText(door);
+    const DoorSession& session = door.session;
+    const struct {
+        const std::string& name;
+        std::string bytes;
+    } files[] = {{session.ansiScoreboardFile, AnsiScoreboard(top, champion)},
+                 {session.plainScoreboardFile, PlainScoreboard(top, champion)}};
+    for (const auto& file : files) {
+        if (file.name.empty()) continue;
+        if (int failure = door.files().Write(file.name, file.bytes))
+            HandleError(door, failure, operation::kWriteScoreboard, "scoreboard file " + file.name);
+    }
+}
+
+void CloseVisit(Door& door) {
+    WriteScoreboardFiles(door, ReadTopFive(door));
+    ClearScreen(door);
+    SendLine(door);
+    ShowScoreboard(door);
+    ReturnToBbs(door);
+}
+
+void ShowScoreboard(Door& door) {
+    const DoorSession& session = door.session;
+    // Both files are made to exist, so that a caller who looks before anybody ended a
+    // visit this month sees an empty scoreboard instead of an error.
+    MakeExist(door, session.ansiScoreboardFile);
+    MakeExist(door, session.plainScoreboardFile);
+
+    std::string ansiText = ScoreboardText(door, session.ansiScoreboardFile, true);
+    AnsiInterpreter(door.screen()).Feed(ansiText);
+
+    if (door.remote()) {
+        std::string text = session.useAnsi ? ansiText : ScoreboardText(door, session.plainScoreboardFile, false);
+        // Straight to the line, each line followed by CR, LF and CR.
+        std::size_t start = 0;
+        while (start < text.size()) {
+            std::size_t end = text.find('\n', start);
+            std::string line = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            SendToCaller(door, line + "\r\n\r");
+            if (end == std::string::npos) break;
+            start = end + 1;
+        }
+    }
+
+    door.terminal.pendingLine = "YOU HAVE $";
+    WriteColoured(door, 10);
+    door.terminal.pendingLine = NumberText(door.play.bank);
+    WriteColoured(door, 15);
+    SendLine(door);
+    SendLine(door);
+    PressEnter(door);
+}
+
+}  // namespace craps

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <string>
+
+#include "common/door.h"
+
+namespace craps {
+
+inline constexpr const char* kChampionFile = "CHAMP.DAT";
+
+namespace operation {
+inline constexpr int kHandOver = 25010;
+inline constexpr int kChampion = 25030;
+inline constexpr int kWriteScoreboard = 25050;
+inline constexpr int kShowScoreboard = 25070;
+}  // namespace operation
+
+// At the first start in a new month: last month's richest player becomes the champion,
+// and the player file and both scoreboard files start again.
+void MonthlyHandOver(Door& door);
+
+// Five places of "Computer" with 0.
+TopFive EmptyTopFive();
+// Puts a player in the top five by the value of the bank; of equal banks the one placed
+// first stays above.
+void PlaceInTopFive(TopFive& top, const PlayerRecord& record);
+// The month's top five from the player file.
+TopFive ReadTopFive(Door& door);
+
+// The two scoreboard files' bytes.
+std::string AnsiScoreboard(const TopFive& top, const std::string& champion);
+std::string PlainScoreboard(const TopFive& top, const std::string& champion);
+// The first line of the champion file; a missing or empty file becomes "Computer".
+std::string ChampionText(Door& door);
+
+// Writes both scoreboard files anew (a file without a name is not written).
+void WriteScoreboardFiles(Door& door, const TopFive& top);
+// The closing sequence: the scoreboard brought up to date and shown, then back to the
+// BBS. Never returns.
+[[noreturn]] void CloseVisit(Door& door);
+// The scoreboard as last written, to the sysop and the caller, then the bank and ENTER.
+void ShowScoreboard(Door& door);
+
+}  // namespace craps
