@@ -7,14 +7,12 @@
 #include "game/player_file.h"
 #include "game/scoreboard.h"
 #include "game/side_bets.h"
+#include "startup/main_menu.h"
 #include "terminal/colour.h"
 #include "terminal/input.h"
 #include "terminal/output.h"
 
 namespace craps {
-
-// The instructions screen belongs to the main menu, which defines it.
-void ShowInstructions(Door& door);
 
 namespace {
 

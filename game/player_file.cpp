@@ -138,7 +138,7 @@ void SavePlayer(Door& door) {
         // The record is where the lookup found it unless another node handed the month
         // over during this visit and the file started again: then the player is filed anew
         // rather than written into the middle of someone else's record or past the end.
-        if (name != player.name) {
+        if (number < 1 || name != player.name) {
             number = 0;
             int scanFailure = ScanRecords(file, [&](long at, const PlayerRecord& candidate) {
                 if (candidate.name != player.name) return true;

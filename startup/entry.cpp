@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "game/player_file.h"
+#include "game/scoreboard.h"
 #include "startup/configuration.h"
 #include "startup/drop_file.h"
 #include "startup/main_menu.h"
@@ -52,8 +54,9 @@ void RunDoor(Door& door, const std::string& argument) {
 
     AskAnsi(door);
     ShowTitle(door);
-    // The player file's start-up checks come here: the new month's hand-over, then the
-    // caller's record and the plays left today.
+    MonthlyHandOver(door);
+    FindOrCreatePlayer(door);
+    ApplyDailyLimit(door);
     MainMenu(door);
 }
 

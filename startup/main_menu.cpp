@@ -3,6 +3,8 @@
 #include <cctype>
 #include <string>
 
+#include "game/craps.h"
+#include "game/scoreboard.h"
 #include "terminal/colour.h"
 #include "terminal/exits.h"
 #include "terminal/input.h"
@@ -26,13 +28,6 @@ void ColouredLine(Door& door, const std::string& text, int colour) {
     Write(door, text, colour);
     EndLine(door);
 }
-
-// Where the menu leads. The game is not part of the door yet: until it is, play and
-// quit take the caller back to the BBS and the high scores show nothing. Wire
-// PlayCraps, ShowScoreboard and CloseVisit in here.
-[[noreturn]] void PlayTheGame(Door& door) { ReturnToBbs(door); }
-void ViewHighScores(Door& door) { (void)door; }
-[[noreturn]] void QuitToBbs(Door& door) { ReturnToBbs(door); }
 
 // The boxed menu with its shadow, from a cleared screen down to the prompt.
 void DrawMenu(Door& door) {
@@ -80,11 +75,11 @@ void MainMenu(Door& door) {
         if (answer == "I") {
             ShowInstructions(door);
         } else if (answer == "P") {
-            PlayTheGame(door);
+            PlayCraps(door);
         } else if (answer == "V") {
-            ViewHighScores(door);
+            ShowScoreboard(door);
         } else if (answer == "Q") {
-            QuitToBbs(door);
+            CloseVisit(door);
         }
     }
 }

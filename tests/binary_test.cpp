@@ -53,6 +53,8 @@ TEST(DoorBinary, ALocalVisitHoldsTheTerminalAndGivesItBack) {
     door.SysopTypes("\r");
     ASSERT_TRUE(door.ScreenShows("Enter Choice:"));
     door.SysopTypes("q\r");
+    ASSERT_TRUE(door.ScreenShows("VORMISTADE CRAPS SCOREBOARD"));
+    door.SysopTypes("\r");
     EXPECT_EQ(door.WaitForExit(), 0);
     EXPECT_FALSE(door.HoldsTerminal());
 }

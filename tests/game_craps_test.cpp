@@ -10,15 +10,6 @@
 
 namespace craps {
 
-// The instructions belong to the main menu. When the menu's own screen is linked in, it
-// takes the place of this stand-in, and the test of the I answer passes with either.
-int instructionsShown = 0;
-__attribute__((weak)) void ShowInstructions(Door& door) {
-    ++instructionsShown;
-    door.terminal.pendingLine = "                         Vormistade Craps Instructions";
-    SendLine(door);
-}
-
 namespace testing {
 namespace {
 
@@ -174,11 +165,11 @@ INSTANTIATE_TEST_SUITE_P(Craps, QuitLetters, ::testing::Values("q", "Q"));
 
 TEST_F(CrapsTest, InstructionsScoresAndEmptyAnswersComeBackToTheBetScreen) {
     Begin();
-    instructionsShown = 0;
-    // Two ENTERs for the two pages of the instructions (empty answers with the stand-in).
+    // Two ENTERs for the two pages of the instructions.
     Answers("\ri\r\r\rs\r\rq\r\r");
     std::string sent = PlayToEnd();
     EXPECT_NE(sent.find("Vormistade Craps Instructions"), std::string::npos);
+    EXPECT_NE(sent.find("the sidebets. You must bet at least half"), std::string::npos);
     EXPECT_GE(Count(sent, kPrompt), 4u);
     std::size_t scores = sent.find("YOU HAVE $ 250");
     ASSERT_NE(scores, std::string::npos);

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "game/player_file.h"
 #include "startup/main_menu.h"
 #include "tests/screen_fixtures.h"
 
@@ -60,6 +61,7 @@ TEST_P(MenuBytes, TheMenuIsTheKeptBytes) {
     const bool ansi = GetParam();
     StartRemoteVisit(ansi, "60");
     const Waiting& menu = AnswerAt(1, "Q\r");
+    AnswerAt(2, "\r");  // past the scoreboard of the closing sequence
     EXPECT_EQ(RunToEnd([&] { MainMenu(door); }), ExitStatus::kReturned);
     ExpectFixture(ansi ? "menu_ansi_on.cp437" : "menu_ansi_off.cp437", menu.sent);
     if (!ansi) {
@@ -82,11 +84,13 @@ void PrintTo(const MenuCase& c, std::ostream* out) { *out << '"' << Escaped(c.ty
 
 class MenuAnswers : public ScreenTest, public ::testing::WithParamInterface<MenuCase> {};
 
-// Every case ends with play or quit, which take the caller back to the BBS.
+// Every case ends with play or quit, which end in the closing sequence.
 TEST_P(MenuAnswers, TheWholeAnswerInCapitalsPicksTheChoice) {
     const MenuCase& c = GetParam();
     StartRemoteVisit(false, "60");
     door.session.playsPerDay = "1";
+    FindOrCreatePlayer(door);
+    ApplyDailyLimit(door);
     platform.CallerTypes(c.typed, 1);
     EXPECT_EQ(RunToEnd([&] { MainMenu(door); }), ExitStatus::kReturned);
 
@@ -98,11 +102,14 @@ TEST_P(MenuAnswers, TheWholeAnswerInCapitalsPicksTheChoice) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, MenuAnswers,
-    ::testing::Values(MenuCase{"Q\r", 1, 0}, MenuCase{"q\r", 1, 0}, MenuCase{"P\r", 1, 0}, MenuCase{"p\r", 1, 0},
-                      MenuCase{"I\r\r\rQ\r", 2, 1}, MenuCase{"i\r\r\rq\r", 2, 1}, MenuCase{"V\rQ\r", 2, 0},
-                      MenuCase{"v\rq\r", 2, 0}, MenuCase{"IX\rQ\r", 2, 0}, MenuCase{"PLAY\rQ\r", 2, 0},
-                      MenuCase{"\rq\r", 2, 0}, MenuCase{" q\rq\r", 2, 0}, MenuCase{"QUIT\r\rxyz\rQ\r", 4, 0},
-                      MenuCase{"i\r\r\ri\r\r\rp\r", 3, 2}));
+    // Quitting shows the scoreboard, which waits for one more ENTER; playing is left at
+    // the bet prompt with q.
+    ::testing::Values(MenuCase{"Q\r\r", 1, 0}, MenuCase{"q\r\r", 1, 0}, MenuCase{"P\rq\r\r", 1, 0},
+                      MenuCase{"p\rq\r\r", 1, 0}, MenuCase{"I\r\r\rQ\r\r", 2, 1},
+                      MenuCase{"i\r\r\rq\r\r", 2, 1}, MenuCase{"V\r\rQ\r\r", 2, 0},
+                      MenuCase{"v\r\rq\r\r", 2, 0}, MenuCase{"IX\rQ\r\r", 2, 0},
+                      MenuCase{"PLAY\rQ\r\r", 2, 0}, MenuCase{"\rq\r\r", 2, 0}, MenuCase{" q\rq\r\r", 2, 0},
+                      MenuCase{"QUIT\r\rxyz\rQ\r\r", 4, 0}, MenuCase{"i\r\r\ri\r\r\rp\rq\r\r", 3, 2}));
 
 struct PageRow {
     int row;
@@ -169,6 +176,7 @@ TEST_F(ScreenTest, TheInstructionsShowBothPagesExactly) {
     const Waiting& pageOne = AnswerAt(3, "\r");
     const Waiting& pageTwo = AnswerAt(5, "\r");
     AnswerAt(7, "Q\r");
+    AnswerAt(8, "\r");
     EXPECT_EQ(RunToEnd([&] { MainMenu(door); }), ExitStatus::kReturned);
 
     // Each page's bytes start with the line end of the answer before it.
@@ -194,6 +202,7 @@ TEST_F(ScreenTest, AfterTheInstructionsTheMenuIsDrawnFromAClearedScreen) {
     AnswerAt(3, "\r");
     AnswerAt(5, "\r");
     const Waiting& again = AnswerAt(7, "Q\r");
+    AnswerAt(8, "\r");
     EXPECT_EQ(RunToEnd([&] { MainMenu(door); }), ExitStatus::kReturned);
 
     ASSERT_EQ(first.sent.substr(0, 4), "\x1b[2J");

@@ -143,6 +143,7 @@ TEST_F(ScreenTest, ALocalVisitReachesTheMenuThroughTheQuestionAndTheTitle) {
     const Waiting& question = AnswerAt(10, "y\r");
     const Waiting& title = AnswerAt(20, "\r");
     const Waiting& menu = AnswerAt(30, "q\r");
+    AnswerAt(40, "\r");
     EXPECT_EQ(RunToEnd([&] { RunDoor(door, "LOCAL"); }), ExitStatus::kReturned);
 
     ExpectCells(question.screen, 3, 1, kQuestion, 12);
