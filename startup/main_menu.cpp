@@ -14,21 +14,6 @@ namespace craps {
 
 namespace {
 
-void Write(Door& door, const std::string& text, int colour) {
-    door.terminal.pendingLine = text;
-    WriteColoured(door, colour);
-}
-
-void EndLine(Door& door) {
-    door.terminal.pendingLine.clear();
-    SendLine(door);
-}
-
-void ColouredLine(Door& door, const std::string& text, int colour) {
-    Write(door, text, colour);
-    EndLine(door);
-}
-
 // The boxed menu with its shadow, from a cleared screen down to the prompt.
 void DrawMenu(Door& door) {
     static const struct {
@@ -47,17 +32,17 @@ void DrawMenu(Door& door) {
     for (int row = 1; row <= 5; ++row) EndLine(door);
     ColouredLine(door, indent + "\xDA" + rule + "\xBF", 11);
     for (const auto& choice : kChoices) {
-        Write(door, indent + "\xB3 <", 11);
-        Write(door, choice.key, choice.keyColour);
-        Write(door, choice.rest, 11);
+        WriteText(door, indent + "\xB3 <", 11);
+        WriteText(door, choice.key, choice.keyColour);
+        WriteText(door, choice.rest, 11);
         ColouredLine(door, shadow, 15);
     }
-    Write(door, indent + "\xC0" + rule + "\xD9", 11);
+    WriteText(door, indent + "\xC0" + rule + "\xD9", 11);
     ColouredLine(door, shadow, 15);
     ColouredLine(door, std::string(29, ' ') + std::string(23, '\xDF'), 15);
     EndLine(door);
-    Write(door, "Enter Choice: ", 10);
-    Write(door, "", 15);
+    WriteText(door, "Enter Choice: ", 10);
+    WriteText(door, "", 15);
 }
 
 }  // namespace

@@ -35,21 +35,6 @@ constexpr const char* kBigCraps[] = {
     "\xC0\xC0\xC4\xD9\xD9 \xD9\xD9\xC0\xC0  \xD9\xD9 \xC0\xC0 \xC1\xC1    \xC0\xC0\xC4\xD9\xD9",
 };
 
-void Write(Door& door, const std::string& text, int colour) {
-    door.terminal.pendingLine = text;
-    WriteColoured(door, colour);
-}
-
-void EndLine(Door& door) {
-    door.terminal.pendingLine.clear();
-    SendLine(door);
-}
-
-void ColouredLine(Door& door, const std::string& text, int colour) {
-    Write(door, text, colour);
-    EndLine(door);
-}
-
 std::string Dashes(std::size_t count) { return std::string(count, kDash); }
 
 }  // namespace
@@ -60,8 +45,8 @@ void AskAnsi(Door& door) {
         ClearScreen(door);
         EndLine(door);
         EndLine(door);
-        Write(door, "Do you wish to use ANSI graphics? (Y/N): ", 12);
-        Write(door, "", 15);
+        WriteText(door, "Do you wish to use ANSI graphics? (Y/N): ", 12);
+        WriteText(door, "", 15);
         terminal.maxInputLength = 1;
         ReadInput(door);
         std::string answer = terminal.inputLine;
@@ -85,8 +70,8 @@ void ShowTitle(Door& door) {
     for (const char* row : kBigTitle) ColouredLine(door, std::string(12, ' ') + row, 11);
     for (const char* row : kBigCraps) ColouredLine(door, std::string(25, ' ') + row, 14);
 
-    Write(door, std::string(8, ' ') + Dashes(21), 15);
-    Write(door, std::string(" VERSION ") + kVersionText, 10);
+    WriteText(door, std::string(8, ' ') + Dashes(21), 15);
+    WriteText(door, std::string(" VERSION ") + kVersionText, 10);
     ColouredLine(door, " " + Dashes(30), 15);
 
     for (int row = 9; row <= 11; ++row) EndLine(door);

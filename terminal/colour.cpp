@@ -51,4 +51,19 @@ void ClearScreen(Door& door) {
     DrawStatusLine(door);
 }
 
+void WriteText(Door& door, const std::string& text, int colour) {
+    door.terminal.pendingLine = text;
+    WriteColoured(door, colour);
+}
+
+void EndLine(Door& door) {
+    door.terminal.pendingLine.clear();
+    SendLine(door);
+}
+
+void ColouredLine(Door& door, const std::string& text, int colour) {
+    WriteText(door, text, colour);
+    EndLine(door);
+}
+
 }  // namespace craps

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "common/door.h"
 
 namespace craps {
@@ -13,5 +15,11 @@ void WriteColoured(Door& door, int colour);
 void ClearScreen(Door& door);
 // The common step of WriteColoured and ClearScreen.
 void ApplyColour(Door& door);
+
+// What the screens are drawn with: a piece of text in a colour without line end, a line
+// end on both sides, and a whole line in one colour.
+void WriteText(Door& door, const std::string& text, int colour);
+void EndLine(Door& door);
+void ColouredLine(Door& door, const std::string& text, int colour);
 
 }  // namespace craps
