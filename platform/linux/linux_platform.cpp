@@ -201,7 +201,7 @@ void LinuxPlatform::EndWithStatus(int status) {
     // The sysop's lines are not for a caller who sits on standard error: they go to the
     // sysop's own terminal then, if there is one.
     std::FILE* sink = stderr;
-    if (line_.Reaches(STDERR_FILENO)) sink = consoleOnDevice_ ? terminal_.Output() : nullptr;
+    if (line_.ReachedStderr()) sink = consoleOnDevice_ ? terminal_.Output() : nullptr;
     line_.Close();
     WriteWarnings(sink);
     std::fflush(nullptr);

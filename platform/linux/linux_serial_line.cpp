@@ -124,6 +124,7 @@ int LinuxSerialLine::Open(const std::string& openText) {
     OpenText parsed = ParseOpenText(openText);
     if (!parsed.valid) return error::kBadFileName;
     hungUp_ = false;
+    reachedStderr_ = false;
     telnet_ = false;
     telnetInput_ = TelnetFilter();
     buffered_.clear();
@@ -167,6 +168,7 @@ int LinuxSerialLine::OpenDevice(const std::string& device, long speed, char pari
     writeFd_ = fd_;
     adopted_ = false;
     usesStdio_ = SameFile(fd_, STDIN_FILENO) || SameFile(fd_, STDOUT_FILENO);
+    reachedStderr_ = Reaches(STDERR_FILENO);
     return error::kNone;
 }
 
@@ -182,7 +184,9 @@ int LinuxSerialLine::Adopt(int readFd, int writeFd) {
     for (int fd : {readFd, writeFd}) {
         termios settings{};
         if (!::isatty(fd) || ::tcgetattr(fd, &settings) != 0) continue;
-        if (fd == writeFd && writeFd != readFd && SameFile(readFd, writeFd)) continue;
+        // Standard output on the same tty as standard input: it is raw already.
+        if (fd != readFd && SameFile(readFd, fd)) continue;
+        if (!savedSettings_.empty() && savedSettings_.back().first == fd) continue;
         savedSettings_.emplace_back(fd, settings);
         // Raw for the visit: no echo, no line editing, no Ctrl+C or Ctrl+Z as signals, no
         // XON/XOFF and no output changes; the speed and framing stay the BBS's.
@@ -204,6 +208,7 @@ int LinuxSerialLine::Adopt(int readFd, int writeFd) {
     adopted_ = true;
     usesStdio_ = readFd <= STDOUT_FILENO || writeFd <= STDOUT_FILENO || SameFile(readFd, STDIN_FILENO) ||
                  SameFile(readFd, STDOUT_FILENO) || SameFile(writeFd, STDOUT_FILENO);
+    reachedStderr_ = Reaches(STDERR_FILENO);
     return error::kNone;
 }
 

@@ -49,6 +49,9 @@ public:
     // Whether a descriptor reaches the caller's line (the sysop's console must not).
     bool Reaches(int descriptor) const;
     bool IsTelnet() const { return telnet_; }
+    // The line of the last open reached the door's standard error; still known after
+    // the close, for the lines the sysop is told at the very end.
+    bool ReachedStderr() const { return reachedStderr_; }
 
     // The device path for a port name ("COM1" or "COM2"); "stdio" when it is the door's
     // own standard input and output.
@@ -67,6 +70,7 @@ private:
     bool telnet_ = false;
     bool hasModemLines_ = false;
     bool hungUp_ = false;
+    bool reachedStderr_ = false;
     // The settings of the handed-over ttys, put back when the visit ends.
     std::vector<std::pair<int, termios>> savedSettings_;
     TelnetFilter telnetInput_;
