@@ -258,6 +258,10 @@ TEST_F(HandedOverLine, ATtyIsRawForTheVisitAndGivenBackAsItWas) {
 }
 
 TEST_F(HandedOverLine, SighupOrSigtermDropsTheCarrierAndCutsWritesShort) {
+    // The test program's own handlers come back afterwards, so that Ctrl+C still stops it.
+    const int kCaught[] = {SIGHUP, SIGTERM, SIGINT, SIGPIPE};
+    struct sigaction saved[4];
+    for (int i = 0; i < 4; ++i) ::sigaction(kCaught[i], nullptr, &saved[i]);
     for (int signal : {SIGHUP, SIGTERM}) {
         int pair[2];
         ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
@@ -274,6 +278,7 @@ TEST_F(HandedOverLine, SighupOrSigtermDropsTheCarrierAndCutsWritesShort) {
         TearDown();
         ours = theirs = -1;
     }
+    for (int i = 0; i < 4; ++i) ::sigaction(kCaught[i], &saved[i], nullptr);
 }
 
 TEST_F(HandedOverLine, ADescriptorThatIsNoLineIsRefused) {
