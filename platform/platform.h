@@ -44,7 +44,9 @@ inline constexpr std::uint8_t kDataTerminalReady = 0x01;
 class SerialLine {
 public:
     virtual ~SerialLine() = default;
-    // Opens the port named by an open text such as "COM1:2400,E,7,1,CS,DS,CD".
+    // Opens the port named by an open text such as "COM1:2400,E,7,1,CS,DS,CD". Besides
+    // COM1 and COM2 the port may be STDIO (the door's own standard input and output) or
+    // HANDLEn (descriptor n, left open by the BBS): lines the BBS hands over.
     virtual int Open(const std::string& openText) = 0;
     // True when a byte from the caller can be read at once.
     virtual bool CharWaiting() = 0;

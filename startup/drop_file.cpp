@@ -26,8 +26,24 @@ constexpr std::size_t kPcboardPort = 125;
 
 constexpr std::size_t kRbbsLines = 12;
 
+constexpr const char* kStdioPort = "STDIO";
+constexpr const char* kHandlePort = "HANDLE";
+
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+bool AllDigits(const std::string& text) {
+    if (text.empty()) return false;
+    for (char c : text)
+        if (!IsDigit(c)) return false;
+    return true;
+}
+
+std::string Trimmed(std::string_view text) {
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+    return std::string(text);
+}
 
 char Capital(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
@@ -86,7 +102,8 @@ std::string RbbsLineFormat(std::string_view line) {
 std::optional<DropFormat> DropFormatNamed(std::string_view doorType) {
     std::string capitals;
     for (char c : doorType) capitals += Capital(c);
-    for (DropFormat format : {DropFormat::kWildcat, DropFormat::kPcboard, DropFormat::kRbbs, DropFormat::kDoorSys})
+    for (DropFormat format :
+         {DropFormat::kWildcat, DropFormat::kPcboard, DropFormat::kRbbs, DropFormat::kDoorSys, DropFormat::kDoor32})
         if (capitals == DropFormatName(format)) return format;
     return std::nullopt;
 }
@@ -97,6 +114,7 @@ const char* DropFormatName(DropFormat format) {
     case DropFormat::kPcboard: return "PCBOARD";
     case DropFormat::kRbbs: return "RBBS";
     case DropFormat::kDoorSys: return "DOOR.SYS";
+    case DropFormat::kDoor32: return "DOOR32.SYS";
     }
     return "";
 }
@@ -217,6 +235,38 @@ DropReading ReadRbbs(std::string_view bytes, DoorSession& session) {
     return reading;
 }
 
+DropReading ReadDoor32(std::string_view bytes, DoorSession& session) {
+    DropLines lines(bytes);
+    DropReading reading;
+    session.callerName = lines[6];
+    session.minutesLeft = lines[9];
+    // The comm type decides who sits at the keyboard, so only the three values the format
+    // has are taken: a damaged first line must not turn a remote caller into the sysop.
+    std::string commType = Trimmed(lines[1]);
+    if (commType != "0" && commType != "1" && commType != "2")
+        return Failure(error::kIllegalFunctionCall, "has the unknown comm type " + Quoted(lines[1]) + " on line 1");
+    if (commType == "0") {
+        MakeLocal(session);
+        return reading;
+    }
+    std::string handle = Trimmed(lines[2]);
+    if (handle == "0" || handle == "-1") {
+        session.portName = kStdioPort;
+    } else if (AllDigits(handle) && handle.size() <= 9) {
+        session.portName = kHandlePort + std::to_string(std::stol(handle));
+    } else {
+        return Failure(error::kBadFileNameOrNumber, "has the handle " + Quoted(lines[2]) + " on line 2");
+    }
+    std::string speed = Trimmed(lines[3]);
+    if (speed.empty()) speed = "0";
+    if (!AllDigits(speed) || speed.size() > 9)
+        return Failure(error::kIllegalFunctionCall, "has the speed " + Quoted(lines[3]) + " on line 3");
+    session.callerSpeed = std::to_string(std::stol(speed));
+    reading.ansi = NumberValue(lines[10]) >= 1 ? AnsiChoice::kOn : AnsiChoice::kOff;
+    session.lineSettings = kEightBitSettings;
+    return reading;
+}
+
 void ReadDropFile(Door& door) {
     DoorSession& session = door.session;
     std::string bytes;
@@ -240,6 +290,7 @@ void ReadDropFile(Door& door) {
     case DropFormat::kPcboard: reading = ReadPcboard(bytes, session); break;
     case DropFormat::kRbbs: reading = ReadRbbs(bytes, session); break;
     case DropFormat::kDoorSys: reading = ReadDoorSys(bytes, session); break;
+    case DropFormat::kDoor32: reading = ReadDoor32(bytes, session); break;
     }
     if (reading.failure != error::kNone) {
         HandleError(door, reading.failure, 0, file + " " + reading.problem);

@@ -1,6 +1,6 @@
 #pragma once
 
-// The drop file the BBS writes for each visit, in the four formats the door knows.
+// The drop file the BBS writes for each visit, in the five formats the door knows.
 
 #include <array>
 #include <optional>
@@ -15,7 +15,7 @@ namespace craps {
 // refuses the start. When it returns, isLocal says whether the caller needs the port.
 void ReadDropFile(Door& door);
 
-enum class DropFormat { kWildcat, kPcboard, kRbbs, kDoorSys };
+enum class DropFormat { kWildcat, kPcboard, kRbbs, kDoorSys, kDoor32 };
 // The format a door type names, in any letter case; nullopt when it names none of them.
 std::optional<DropFormat> DropFormatNamed(std::string_view doorType);
 // The door type's name in capitals, as the sysop writes it.
@@ -53,5 +53,10 @@ DropReading ReadDoorSys(std::string_view bytes, DoorSession& session);
 // to themselves, and NUL padding in the text fields counts as blanks.
 DropReading ReadPcboard(std::string_view bytes, DoorSession& session);
 DropReading ReadRbbs(std::string_view bytes, DoorSession& session);
+// DOOR32.SYS, as today's BBS software writes it for a door that takes its caller as a
+// descriptor: comm type 0 is a local visit; otherwise the caller's line is the descriptor
+// of line 2 (port name "HANDLEn"), or the door's own standard input and output for a
+// handle of 0 or -1 (port name "STDIO").
+DropReading ReadDoor32(std::string_view bytes, DoorSession& session);
 
 }  // namespace craps

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "common/numbers.h"
 #include "platform/keys.h"
 #include "sysop/chat.h"
 #include "sysop/drop_to_dos.h"
@@ -30,6 +31,8 @@ void OpenModemPort(Door& door) {
     // A port locked at one speed is opened at that speed whatever the caller connected at.
     std::string speed = IsNo(session.portSpeedSetting) ? session.callerSpeed : session.portSpeedSetting;
     session.baudText = session.callerSpeed;
+    // A caller who comes in over the network has no line speed: the BBS writes 0.
+    if (NumberValue(session.callerSpeed) == 0) session.baudText = "Telnet";
     if (session.portName == "COM1") {
         session.modemControlAddress = kFirstPortModemControl;
         session.modemStatusAddress = kFirstPortModemStatus;

@@ -1,6 +1,8 @@
 #include "platform/linux/linux_platform.h"
 
+#include <fcntl.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -9,16 +11,14 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/cp437.h"
+#include "platform/linux/linux_signals.h"
 
 namespace craps {
 
 namespace {
-
-volatile std::sig_atomic_t gSignal = 0;
-
-void NoteSignal(int number) { gSignal = number; }
 
 // Code page 437 text as the UTF-8 the terminal shows.
 std::string UnicodeText(const std::string& bytes) {
@@ -59,27 +59,69 @@ LocalTime LinuxClock::Now() {
 }
 
 LinuxPlatform::LinuxPlatform() {
-    console_.SetKeyPump([this] { terminal_.PumpKeys(); });
-    struct sigaction action {};
-    action.sa_handler = NoteSignal;
-    sigemptyset(&action.sa_mask);
-    for (int number : {SIGTERM, SIGHUP, SIGINT}) ::sigaction(number, &action, nullptr);
-    // A write to a caller who is gone must fail, not kill the door.
-    std::signal(SIGPIPE, SIG_IGN);
+    console_.SetKeyPump([this] {
+        TakeConsole();
+        terminal_.PumpKeys();
+    });
+    CatchEndingSignals();
 }
 
-LinuxPlatform::~LinuxPlatform() { terminal_.Shutdown(); }
+LinuxPlatform::~LinuxPlatform() {
+    terminal_.Shutdown();
+    WriteWarnings(stderr);
+}
 
-void LinuxPlatform::EndIfSignalled() {
-    if (gSignal != 0) EndWithStatus(128 + gSignal);
+void LinuxPlatform::TakeConsole() {
+    if (line_.IsOpen() && !lineChecked_) {
+        lineChecked_ = true;
+        // Whatever opened the caller's line on the sysop's terminal, the caller gets no
+        // keys there: the console becomes the model alone.
+        if (terminal_.Active() && line_.Reaches(terminal_.InputDescriptor())) terminal_.Shutdown();
+    }
+    if (consoleTaken_) return;
+    consoleTaken_ = true;
+    const char* device = std::getenv("CRAPS_CONSOLE");
+    if (device == nullptr || *device == '\0') {
+        if (!line_.UsesStdio()) terminal_.Start(STDIN_FILENO);
+        return;
+    }
+    std::string problem;
+    int fd = ::open(device, O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        problem = std::string("cannot be opened: ") + std::strerror(errno);
+    else if (line_.Reaches(fd))
+        problem = "is the caller's own line";
+    else if (!terminal_.Start(fd))
+        problem = "is not a terminal";
+    if (problem.empty()) {
+        consoleOnDevice_ = true;
+        return;
+    }
+    if (fd >= 0) ::close(fd);
+    Warn(std::string("CRAPS_CONSOLE ") + device + " " + problem +
+         "; the sysop's screen was kept in memory only");
+}
+
+bool LinuxPlatform::EndIfSignalled() {
+    if (Interrupted()) EndWithStatus(128 + SIGINT);
+    if (!CallerCutOff()) return false;
+    // A caller's line ends the visit through its carrier watch, which the next pass of
+    // any waiting loop reaches; a wait that does not look at the carrier is ended here
+    // all the same, so that the BBS gets its node back within a second.
+    if (!line_.IsOpen()) EndWithStatus(static_cast<int>(ExitStatus::kCarrierLost));
+    auto now = std::chrono::steady_clock::now();
+    if (!cutOffSince_) cutOffSince_ = now;
+    if (now - *cutOffSince_ > std::chrono::milliseconds(500)) EndWithStatus(static_cast<int>(ExitStatus::kCarrierLost));
+    return true;
 }
 
 void LinuxPlatform::WaitForInput(int milliseconds, bool watchLine) {
-    EndIfSignalled();
+    if (EndIfSignalled()) return;
+    TakeConsole();
     terminal_.Render();
     pollfd watched[2];
     nfds_t count = 0;
-    if (terminal_.Active()) watched[count++] = pollfd{STDIN_FILENO, POLLIN, 0};
+    if (terminal_.Active()) watched[count++] = pollfd{terminal_.InputDescriptor(), POLLIN, 0};
     if (watchLine && line_.Descriptor() >= 0) {
         // Bytes already read, or a line that hung up, need no waiting: the caller of the
         // wait looks at them at once.
@@ -91,14 +133,16 @@ void LinuxPlatform::WaitForInput(int milliseconds, bool watchLine) {
 }
 
 void LinuxPlatform::RunShell() {
+    TakeConsole();
     if (!terminal_.Active()) return;
     terminal_.Suspend();
+    std::FILE* screen = terminal_.Output();
     // Leaving the door's screen hides what it wrote for the sysop on its top row (how to
     // get back); say it again on the shell's own screen.
     std::string banner = UnicodeText(console_.Screen().RowText(1));
     while (!banner.empty() && banner.back() == ' ') banner.pop_back();
-    std::fprintf(stdout, "%s\n", banner.c_str());
-    std::fflush(stdout);
+    std::fprintf(screen, "%s\n", banner.c_str());
+    std::fflush(screen);
     const char* shell = std::getenv("SHELL");
     if (shell == nullptr || *shell == '\0') shell = "/bin/sh";
     // While the shell runs, Ctrl+C and Ctrl+\ belong to it, as with system().
@@ -107,6 +151,7 @@ void LinuxPlatform::RunShell() {
     sigemptyset(&ignore.sa_mask);
     ::sigaction(SIGINT, &ignore, &oldInterrupt);
     ::sigaction(SIGQUIT, &ignore, &oldQuit);
+    int console = terminal_.InputDescriptor();
     pid_t child = ::fork();
     if (child == 0) {
         std::signal(SIGINT, SIG_DFL);
@@ -114,6 +159,14 @@ void LinuxPlatform::RunShell() {
         std::signal(SIGTERM, SIG_DFL);
         std::signal(SIGHUP, SIG_DFL);
         std::signal(SIGPIPE, SIG_DFL);
+        if (consoleOnDevice_) {
+            // The shell runs on the sysop's terminal, never on the door's standard input
+            // and output, where the caller may be; in a session of its own, so that the
+            // terminal's Ctrl+C is the shell's.
+            ::setsid();
+            ::ioctl(console, TIOCSCTTY, 0);
+            for (int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) ::dup2(console, fd);
+        }
         ::execl(shell, shell, static_cast<char*>(nullptr));
         std::perror(shell);
         ::_exit(127);
@@ -122,7 +175,7 @@ void LinuxPlatform::RunShell() {
         int status = 0;
         while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
             // The BBS stopping the node also stops the sysop's shell.
-            if (gSignal != 0) ::kill(child, SIGHUP);
+            if (CallerCutOff() || Interrupted()) ::kill(child, SIGHUP);
         }
     }
     ::sigaction(SIGINT, &oldInterrupt, nullptr);
@@ -131,11 +184,13 @@ void LinuxPlatform::RunShell() {
     EndIfSignalled();
 }
 
-void LinuxPlatform::Warn(std::string_view text) {
-    if (terminal_.Active())
-        warnings_.emplace_back(text);
-    else
-        std::fprintf(stderr, "%.*s\n", static_cast<int>(text.size()), text.data());
+// Kept until the end of the run, when the terminal is the sysop's again.
+void LinuxPlatform::Warn(std::string_view text) { warnings_.emplace_back(text); }
+
+void LinuxPlatform::WriteWarnings(std::FILE* sink) {
+    if (sink != nullptr)
+        for (const std::string& warning : warnings_) std::fprintf(sink, "%s\n", warning.c_str());
+    warnings_.clear();
 }
 
 void LinuxPlatform::End(ExitStatus status) { EndWithStatus(static_cast<int>(status)); }
@@ -143,8 +198,12 @@ void LinuxPlatform::End(ExitStatus status) { EndWithStatus(static_cast<int>(stat
 void LinuxPlatform::EndWithStatus(int status) {
     terminal_.Render();
     terminal_.Shutdown();
+    // The sysop's lines are not for a caller who sits on standard error: they go to the
+    // sysop's own terminal then, if there is one.
+    std::FILE* sink = stderr;
+    if (line_.ReachedStderr()) sink = consoleOnDevice_ ? terminal_.Output() : nullptr;
     line_.Close();
-    for (const std::string& warning : warnings_) std::fprintf(stderr, "%s\n", warning.c_str());
+    WriteWarnings(sink);
     std::fflush(nullptr);
     std::exit(status);
 }

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <chrono>
 #include <memory>
+#include <optional>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -19,6 +22,11 @@ public:
 
 // The door's services on Linux. Only one exists per process: it owns the terminal and
 // the signal handlers that give the terminal back on SIGTERM, SIGHUP and SIGINT.
+//
+// The sysop's console is taken at the first wait, once the caller's line is open: on the
+// terminal device that CRAPS_CONSOLE names, else on the door's own standard input and
+// output, unless the caller is there. Without either the screen is kept in memory only,
+// and no key is read anywhere: nothing the caller sends can reach the sysop's keys.
 class LinuxPlatform : public Platform {
 public:
     LinuxPlatform();
@@ -39,7 +47,12 @@ protected:
 
 private:
     [[noreturn]] void EndWithStatus(int status);
-    void EndIfSignalled();
+    // Ends the run for SIGINT, and for SIGHUP or SIGTERM when there is no caller's line
+    // whose carrier watch ends it; true when the caller is cut off and the wait must not
+    // sleep.
+    bool EndIfSignalled();
+    void TakeConsole();
+    void WriteWarnings(std::FILE* sink);
 
     Console console_;
     LinuxTerminal terminal_{console_};
@@ -48,6 +61,10 @@ private:
     LinuxClock clock_;
     GeneratorRandom random_;
     std::vector<std::string> warnings_;
+    bool consoleTaken_ = false;
+    bool consoleOnDevice_ = false;
+    bool lineChecked_ = false;
+    std::optional<std::chrono::steady_clock::time_point> cutOffSince_;
 };
 
 }  // namespace craps

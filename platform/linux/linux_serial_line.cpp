@@ -2,14 +2,19 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <sstream>
 #include <vector>
+
+#include "platform/linux/linux_signals.h"
 
 namespace craps {
 
@@ -34,6 +39,49 @@ speed_t SpeedConstant(long speed) {
     }
 }
 
+constexpr const char* kStdio = "stdio";
+
+bool IsStdioName(const std::string& name) {
+    if (name.size() != 5) return false;
+    for (std::size_t i = 0; i < name.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(name[i])) != kStdio[i]) return false;
+    return true;
+}
+
+// The descriptor of a port name HANDLEn; -1 for any other name.
+int HandleNumber(const std::string& portName) {
+    constexpr std::string_view kPrefix = "HANDLE";
+    if (portName.size() <= kPrefix.size() || portName.size() > kPrefix.size() + 9 ||
+        portName.compare(0, kPrefix.size(), kPrefix) != 0)
+        return -1;
+    int number = 0;
+    for (std::size_t i = kPrefix.size(); i < portName.size(); ++i) {
+        if (!std::isdigit(static_cast<unsigned char>(portName[i]))) return -1;
+        number = number * 10 + (portName[i] - '0');
+    }
+    return number;
+}
+
+bool SameFile(int a, int b) {
+    struct stat first {}, second {};
+    if (::fstat(a, &first) != 0 || ::fstat(b, &second) != 0) return false;
+    return first.st_dev == second.st_dev && first.st_ino == second.st_ino && first.st_rdev == second.st_rdev;
+}
+
+// A tty of the process's own session: /dev/tty reaches it under a name of its own.
+bool IsControllingTerminal(int fd) { return ::isatty(fd) && ::tcgetsid(fd) == ::getsid(0); }
+
+// tcsetattr on a tty the door shares with a BBS that runs it in the background must not
+// stop the door with SIGTTOU; blocked, the signal is not sent at all.
+void SetTerminal(int fd, const termios& settings) {
+    sigset_t block, old;
+    sigemptyset(&block);
+    sigaddset(&block, SIGTTOU);
+    ::sigprocmask(SIG_BLOCK, &block, &old);
+    ::tcsetattr(fd, TCSANOW, &settings);
+    ::sigprocmask(SIG_SETMASK, &old, nullptr);
+}
+
 }  // namespace
 
 OpenText ParseOpenText(const std::string& text) {
@@ -45,11 +93,15 @@ OpenText ParseOpenText(const std::string& text) {
     std::stringstream rest(text.substr(colon + 1));
     for (std::string field; std::getline(rest, field, ',');) fields.push_back(field);
     if (fields.size() < 4) return parsed;
-    parsed.speed = std::strtol(fields[0].c_str(), nullptr, 10);
+    const std::string& speed = fields[0];
+    bool digits = !speed.empty() && speed.size() <= 9;
+    for (char c : speed) digits = digits && std::isdigit(static_cast<unsigned char>(c));
+    if (!digits) return parsed;
+    parsed.speed = std::strtol(speed.c_str(), nullptr, 10);
     parsed.parity = fields[1].empty() ? 'N' : static_cast<char>(std::toupper(fields[1][0]));
     parsed.dataBits = std::atoi(fields[2].c_str());
     parsed.stopBits = std::atoi(fields[3].c_str());
-    parsed.valid = parsed.speed > 0 && (parsed.dataBits == 7 || parsed.dataBits == 8) &&
+    parsed.valid = (parsed.dataBits == 7 || parsed.dataBits == 8) &&
                    (parsed.stopBits == 1 || parsed.stopBits == 2) &&
                    (parsed.parity == 'N' || parsed.parity == 'E' || parsed.parity == 'O');
     return parsed;
@@ -58,9 +110,11 @@ OpenText ParseOpenText(const std::string& text) {
 std::string LinuxSerialLine::DevicePath(const std::string& portName) {
     if (portName == "COM1" || portName == "COM2") {
         std::string variable = "CRAPS_" + portName;
-        if (const char* path = std::getenv(variable.c_str()); path != nullptr && *path != '\0') return path;
+        if (const char* path = std::getenv(variable.c_str()); path != nullptr && *path != '\0')
+            return IsStdioName(path) ? kStdio : path;
         return portName == "COM1" ? "/dev/ttyS0" : "/dev/ttyS1";
     }
+    if (portName == "STDIO") return kStdio;
     return {};
 }
 
@@ -68,8 +122,22 @@ LinuxSerialLine::~LinuxSerialLine() { Close(); }
 
 int LinuxSerialLine::Open(const std::string& openText) {
     OpenText parsed = ParseOpenText(openText);
+    if (!parsed.valid) return error::kBadFileName;
+    hungUp_ = false;
+    reachedStderr_ = false;
+    telnet_ = false;
+    telnetInput_ = TelnetFilter();
+    buffered_.clear();
+    next_ = 0;
+    if (int handle = HandleNumber(parsed.portName); handle >= 0) return Adopt(handle, handle);
     std::string device = DevicePath(parsed.portName);
-    if (!parsed.valid || device.empty() || SpeedConstant(parsed.speed) == B0) return error::kBadFileName;
+    if (device == kStdio) return Adopt(STDIN_FILENO, STDOUT_FILENO);
+    if (device.empty()) return error::kBadFileName;
+    return OpenDevice(device, parsed.speed, parsed.parity, parsed.dataBits, parsed.stopBits);
+}
+
+int LinuxSerialLine::OpenDevice(const std::string& device, long speed, char parity, int dataBits, int stopBits) {
+    if (SpeedConstant(speed) == B0) return error::kBadFileName;
     fd_ = ::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd_ < 0) {
         int code = errno;
@@ -79,13 +147,13 @@ int LinuxSerialLine::Open(const std::string& openText) {
     if (::tcgetattr(fd_, &settings) == 0) {
         ::cfmakeraw(&settings);
         settings.c_cflag &= ~(CSIZE | PARENB | PARODD | CSTOPB | HUPCL | CRTSCTS);
-        settings.c_cflag |= CREAD | (parsed.dataBits == 7 ? CS7 : CS8);
-        if (parsed.parity != 'N') settings.c_cflag |= PARENB | (parsed.parity == 'O' ? PARODD : 0);
-        if (parsed.stopBits == 2) settings.c_cflag |= CSTOPB;
+        settings.c_cflag |= CREAD | (dataBits == 7 ? CS7 : CS8);
+        if (parity != 'N') settings.c_cflag |= PARENB | (parity == 'O' ? PARODD : 0);
+        if (stopBits == 2) settings.c_cflag |= CSTOPB;
         // HUPCL stays off: closing the port must not drop data terminal ready, so that the
         // modem holds the call for the BBS when the door ends.
-        ::cfsetispeed(&settings, SpeedConstant(parsed.speed));
-        ::cfsetospeed(&settings, SpeedConstant(parsed.speed));
+        ::cfsetispeed(&settings, SpeedConstant(speed));
+        ::cfsetospeed(&settings, SpeedConstant(speed));
         // One byte at a time without waiting: with O_NONBLOCK an empty line reads as
         // EAGAIN, so that a read of 0 bytes can only mean the far side hung up.
         settings.c_cc[VMIN] = 1;
@@ -97,14 +165,76 @@ int LinuxSerialLine::Open(const std::string& openText) {
     }
     int lines = 0;
     hasModemLines_ = ::ioctl(fd_, TIOCMGET, &lines) == 0;
-    hungUp_ = false;
+    writeFd_ = fd_;
+    adopted_ = false;
+    usesStdio_ = SameFile(fd_, STDIN_FILENO) || SameFile(fd_, STDOUT_FILENO);
+    reachedStderr_ = Reaches(STDERR_FILENO);
     return error::kNone;
+}
+
+int LinuxSerialLine::Adopt(int readFd, int writeFd) {
+    for (int fd : {readFd, writeFd}) {
+        struct stat info {};
+        if (::fstat(fd, &info) != 0) return error::kBadFileNameOrNumber;
+        // A file on disk cannot be a caller.
+        if (S_ISREG(info.st_mode) || S_ISDIR(info.st_mode)) return error::kBadFileNameOrNumber;
+        if (fd == readFd) telnet_ = S_ISSOCK(info.st_mode);
+    }
+    savedSettings_.clear();
+    for (int fd : {readFd, writeFd}) {
+        termios settings{};
+        if (!::isatty(fd) || ::tcgetattr(fd, &settings) != 0) continue;
+        // Standard output on the same tty as standard input: it is raw already.
+        if (fd != readFd && SameFile(readFd, fd)) continue;
+        if (!savedSettings_.empty() && savedSettings_.back().first == fd) continue;
+        savedSettings_.emplace_back(fd, settings);
+        // Raw for the visit: no echo, no line editing, no Ctrl+C or Ctrl+Z as signals, no
+        // XON/XOFF and no output changes; the speed and framing stay the BBS's.
+        settings.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON |
+                                                   IXOFF);
+        settings.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+        settings.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+        settings.c_cc[VMIN] = 1;
+        settings.c_cc[VTIME] = 0;
+        SetTerminal(fd, settings);
+    }
+    // The sysop's shell gets no copy of the caller's line.
+    for (int fd : {readFd, writeFd})
+        if (fd > STDERR_FILENO) ::fcntl(fd, F_SETFD, ::fcntl(fd, F_GETFD) | FD_CLOEXEC);
+    int lines = 0;
+    hasModemLines_ = !telnet_ && ::ioctl(readFd, TIOCMGET, &lines) == 0;
+    fd_ = readFd;
+    writeFd_ = writeFd;
+    adopted_ = true;
+    usesStdio_ = readFd <= STDOUT_FILENO || writeFd <= STDOUT_FILENO || SameFile(readFd, STDIN_FILENO) ||
+                 SameFile(readFd, STDOUT_FILENO) || SameFile(writeFd, STDOUT_FILENO);
+    reachedStderr_ = Reaches(STDERR_FILENO);
+    return error::kNone;
+}
+
+bool LinuxSerialLine::Reaches(int descriptor) const {
+    if (fd_ < 0) return false;
+    for (int fd : {fd_, writeFd_}) {
+        if (SameFile(fd, descriptor)) return true;
+        if (IsControllingTerminal(fd) && IsControllingTerminal(descriptor)) return true;
+    }
+    return false;
 }
 
 void LinuxSerialLine::NoteHangUp() { hungUp_ = true; }
 
 bool LinuxSerialLine::Fill() {
     if (fd_ < 0 || hungUp_) return false;
+    if (CallerCutOff()) {
+        NoteHangUp();
+        return false;
+    }
+    if (adopted_) {
+        // A handed-over descriptor keeps the blocking mode the BBS gave it: it is read
+        // only when there is something to read, or a hang-up to notice.
+        pollfd ready{fd_, POLLIN, 0};
+        if (::poll(&ready, 1, 0) <= 0) return false;
+    }
     char block[512];
     ssize_t got = ::read(fd_, block, sizeof block);
     if (got > 0) {
@@ -112,15 +242,25 @@ bool LinuxSerialLine::Fill() {
             buffered_.clear();
             next_ = 0;
         }
-        buffered_.append(block, static_cast<std::size_t>(got));
+        std::string_view bytes(block, static_cast<std::size_t>(got));
+        if (telnet_)
+            buffered_ += telnetInput_.Take(bytes);
+        else
+            buffered_.append(bytes);
         return true;
     }
-    // A pty whose far side closed reads 0 or fails with EIO: the caller is gone.
+    // A pty whose far side closed reads 0 or fails with EIO, a socket reads 0 or is
+    // reset: the caller is gone.
     if (got == 0 || (errno != EAGAIN && errno != EINTR)) NoteHangUp();
     return false;
 }
 
-bool LinuxSerialLine::CharWaiting() { return HasBuffered() || Fill(); }
+bool LinuxSerialLine::CharWaiting() {
+    // A read may hold telnet commands only, which leave nothing to take.
+    while (!HasBuffered())
+        if (!Fill()) return false;
+    return true;
+}
 
 int LinuxSerialLine::ReadChar(unsigned char& byte) {
     if (!CharWaiting()) return error::kDeviceIo;
@@ -130,23 +270,30 @@ int LinuxSerialLine::ReadChar(unsigned char& byte) {
 
 int LinuxSerialLine::Write(std::string_view bytes) {
     if (fd_ < 0) return error::kBadFileNameOrNumber;
+    std::string escaped;
+    if (telnet_) {
+        escaped = TelnetFilter::Escape(bytes);
+        bytes = escaped;
+    }
     while (!bytes.empty()) {
         // Bytes for a caller who hung up are dropped, as a serial port sends them into a
-        // modem without carrier; the carrier watch ends the visit.
+        // modem without carrier; the carrier watch ends the visit. A write that a caller
+        // who stopped reading holds up is cut short by the BBS's SIGHUP in the same way.
+        if (CallerCutOff()) NoteHangUp();
         if (hungUp_) return error::kNone;
-        ssize_t written = ::write(fd_, bytes.data(), bytes.size());
+        ssize_t written = ::write(writeFd_, bytes.data(), bytes.size());
         if (written > 0) {
             bytes.remove_prefix(static_cast<std::size_t>(written));
             continue;
         }
         if (written < 0 && errno == EINTR) continue;
         if (written < 0 && errno == EAGAIN) {
-            pollfd ready{fd_, POLLOUT, 0};
+            pollfd ready{writeFd_, POLLOUT, 0};
             ::poll(&ready, 1, 100);
             if (ready.revents & (POLLHUP | POLLERR)) NoteHangUp();
             continue;
         }
-        if (!hasModemLines_ && (errno == EIO || errno == EPIPE)) {
+        if (!hasModemLines_ && (errno == EIO || errno == EPIPE || errno == ECONNRESET)) {
             NoteHangUp();
             continue;
         }
@@ -157,6 +304,11 @@ int LinuxSerialLine::Write(std::string_view bytes) {
 
 std::uint8_t LinuxSerialLine::ModemStatus() {
     if (fd_ < 0) return 0;
+    std::uint8_t ready = modem::kClearToSend | modem::kDataSetReady;
+    if (CallerCutOff()) {
+        NoteHangUp();
+        return ready;
+    }
     if (hasModemLines_) {
         int lines = 0;
         if (::ioctl(fd_, TIOCMGET, &lines) != 0) return 0;
@@ -168,13 +320,12 @@ std::uint8_t LinuxSerialLine::ModemStatus() {
         return status;
     }
     if (!hungUp_) {
-        pollfd probe{fd_, POLLIN, 0};
-        if (::poll(&probe, 1, 0) > 0 && (probe.revents & (POLLHUP | POLLERR))) {
+        pollfd probe{fd_, POLLIN | POLLRDHUP, 0};
+        if (::poll(&probe, 1, 0) > 0 && (probe.revents & (POLLHUP | POLLERR | POLLRDHUP))) {
             // Bytes the caller sent before hanging up are still theirs to read.
             if (!(probe.revents & POLLIN) || !Fill()) NoteHangUp();
         }
     }
-    std::uint8_t ready = modem::kClearToSend | modem::kDataSetReady;
     return hungUp_ ? ready : static_cast<std::uint8_t>(ready | modem::kCarrierDetect);
 }
 
@@ -196,14 +347,23 @@ void LinuxSerialLine::SetModemControl(std::uint8_t value) {
 void LinuxSerialLine::Close() {
     if (fd_ >= 0) {
         // Let what was written reach the caller, but never wait long on a stuck line.
-        for (int tries = 0; tries < 20 && !hungUp_; ++tries) {
+        for (int tries = 0; tries < 20 && !hungUp_ && !telnet_; ++tries) {
             int queued = 0;
-            if (::ioctl(fd_, TIOCOUTQ, &queued) != 0 || queued == 0) break;
+            if (::ioctl(writeFd_, TIOCOUTQ, &queued) != 0 || queued == 0) break;
             ::usleep(10000);
         }
-        ::close(fd_);
+        // A handed-over line stays open for the BBS, which takes its caller back on it.
+        if (adopted_) {
+            for (const auto& [fd, settings] : savedSettings_) SetTerminal(fd, settings);
+        } else {
+            ::close(fd_);
+        }
     }
+    savedSettings_.clear();
     fd_ = -1;
+    writeFd_ = -1;
+    adopted_ = false;
+    usesStdio_ = false;
     buffered_.clear();
     next_ = 0;
 }

@@ -1,15 +1,29 @@
 #pragma once
 
+#include <termios.h>
+
 #include <string>
+#include <vector>
 
 #include "platform/platform.h"
+#include "platform/telnet_filter.h"
 
 namespace craps {
 
-// COM1 and COM2 on a tty: /dev/ttyS0 and /dev/ttyS1, unless CRAPS_COM1 or CRAPS_COM2 name
-// another device (a USB adapter, a pty). The 8250's modem lines map onto the tty's
-// (TIOCMGET, TIOCMBIS). A device without modem lines, such as a pty, has carrier until
-// the far side hangs up and is always clear to send.
+// The caller's line. COM1 and COM2 are ttys: /dev/ttyS0 and /dev/ttyS1, unless CRAPS_COM1
+// or CRAPS_COM2 name another device (a USB adapter, a pty), or "stdio" for the door's own
+// standard input and output. The port names STDIO and HANDLEn of a DOOR32.SYS visit take
+// the caller on standard input and output, or on the descriptor n the BBS left open.
+//
+// On a device the door opens itself, the open text sets speed, parity, data and stop
+// bits, and the 8250's modem lines map onto the tty's (TIOCMGET, TIOCMBIS). A line the
+// door is handed (stdio, a descriptor) belongs to the BBS: it keeps the BBS's speed and
+// framing, is only made raw for the visit and given back as it was, and is never closed.
+// There a tty is a serial line, and a socket is telnet (see TelnetFilter).
+//
+// A line without modem lines (a pty, a socket, a pipe) has carrier until the far side
+// hangs up (end of file, EIO, a reset) and is always clear to send. From the moment the
+// BBS sends SIGHUP or SIGTERM no line has carrier any more.
 class LinuxSerialLine : public SerialLine {
 public:
     ~LinuxSerialLine() override;
@@ -28,22 +42,44 @@ public:
     int Descriptor() const { return fd_; }
     bool HasBuffered() const { return next_ < buffered_.size(); }
     bool HungUp() const { return hungUp_; }
+    bool IsOpen() const { return fd_ >= 0; }
+    // The caller is on the door's own standard input or output: no local screen or key
+    // may be there.
+    bool UsesStdio() const { return fd_ >= 0 && usesStdio_; }
+    // Whether a descriptor reaches the caller's line (the sysop's console must not).
+    bool Reaches(int descriptor) const;
+    bool IsTelnet() const { return telnet_; }
+    // The line of the last open reached the door's standard error; still known after
+    // the close, for the lines the sysop is told at the very end.
+    bool ReachedStderr() const { return reachedStderr_; }
 
-    // The device path for a port name ("COM1" or "COM2").
+    // The device path for a port name ("COM1" or "COM2"); "stdio" when it is the door's
+    // own standard input and output.
     static std::string DevicePath(const std::string& portName);
 
 private:
+    int OpenDevice(const std::string& device, long speed, char parity, int dataBits, int stopBits);
+    int Adopt(int readFd, int writeFd);
     void NoteHangUp();
     bool Fill();
 
-    int fd_ = -1;
+    int fd_ = -1;       // read from, and the modem lines
+    int writeFd_ = -1;  // written to: fd_, except for standard output
+    bool adopted_ = false;
+    bool usesStdio_ = false;
+    bool telnet_ = false;
     bool hasModemLines_ = false;
     bool hungUp_ = false;
+    bool reachedStderr_ = false;
+    // The settings of the handed-over ttys, put back when the visit ends.
+    std::vector<std::pair<int, termios>> savedSettings_;
+    TelnetFilter telnetInput_;
     std::string buffered_;
     std::size_t next_ = 0;
 };
 
-// The parts of an open text such as "COM1:2400,E,7,1,CS,DS,CD".
+// The parts of an open text such as "COM1:2400,E,7,1,CS,DS,CD". A speed of 0 is valid:
+// a handed-over line keeps the speed it has.
 struct OpenText {
     std::string portName;
     long speed = 0;

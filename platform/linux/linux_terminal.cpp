@@ -1,6 +1,7 @@
 #include "platform/linux/linux_terminal.h"
 
 #define NCURSES_WIDECHAR 1
+#include <fcntl.h>
 #include <langinfo.h>
 #include <ncursesw/curses.h>
 #include <unistd.h>
@@ -32,13 +33,27 @@ bool UsesUtf8() {
 
 }  // namespace
 
-LinuxTerminal::LinuxTerminal(Console& console) : console_(console) {
-    if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO)) return;
+LinuxTerminal::LinuxTerminal(Console& console) : console_(console) {}
+
+bool LinuxTerminal::Start(int descriptor) {
+    if (active_) return true;
+    if (descriptor == STDIN_FILENO) {
+        if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO)) return false;
+        in_ = stdin;
+        out_ = stdout;
+    } else {
+        if (!::isatty(descriptor)) return false;
+        int writer = ::fcntl(descriptor, F_DUPFD_CLOEXEC, 3);
+        in_ = ::fdopen(descriptor, "r");
+        out_ = writer >= 0 ? ::fdopen(writer, "w") : nullptr;
+        if (in_ == nullptr || out_ == nullptr) return false;
+    }
     std::setlocale(LC_ALL, "");
     // The box characters need a Unicode terminal; a sysop's locale of plain C is taken as
     // the UTF-8 one that every current terminal speaks.
     if (!UsesUtf8()) std::setlocale(LC_CTYPE, "C.UTF-8");
-    if (newterm(nullptr, stdout, stdin) == nullptr) return;
+    if (newterm(nullptr, out_, in_) == nullptr) return false;
+    input_ = ::fileno(in_);
     active_ = true;
     cbreak();
     noecho();
@@ -61,6 +76,7 @@ LinuxTerminal::LinuxTerminal(Console& console) : console_(console) {
             }
     }
     Render(true);
+    return true;
 }
 
 LinuxTerminal::~LinuxTerminal() { Shutdown(); }

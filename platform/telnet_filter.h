@@ -1,0 +1,42 @@
+#pragma once
+
+// The telnet layer of a caller who comes in over a socket. The BBS has done the option
+// negotiation before the door starts; whatever of it still arrives (late answers, the
+// client's own offers, window sizes) belongs to no prompt, so it is taken out of the input
+// here and never answered, echoed or typed. Nothing in here touches the machine.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace craps {
+
+namespace telnet {
+inline constexpr unsigned char kIac = 255;
+inline constexpr unsigned char kDont = 254;
+inline constexpr unsigned char kDo = 253;
+inline constexpr unsigned char kWont = 252;
+inline constexpr unsigned char kWill = 251;
+inline constexpr unsigned char kSubnegotiation = 250;
+inline constexpr unsigned char kSubnegotiationEnd = 240;
+}  // namespace telnet
+
+class TelnetFilter {
+public:
+    // The caller's bytes of this read with the telnet commands taken out: IAC IAC is one
+    // byte 255, CR NUL and CR LF are one CR (Enter). A command cut in two by the reads is
+    // finished in the next call.
+    std::string Take(std::string_view bytes);
+
+    // The door's bytes as they go on the wire: every 255 doubled, so that the caller's
+    // telnet program shows it rather than reading a command.
+    static std::string Escape(std::string_view bytes);
+
+private:
+    enum class State : std::uint8_t { kData, kCommand, kOption, kSub, kSubCommand, kAfterCr };
+    void TakeByte(unsigned char byte, std::string& out);
+
+    State state_ = State::kData;
+};
+
+}  // namespace craps
