@@ -5,10 +5,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 
 namespace craps {
 
 namespace {
+
+constexpr std::size_t kLongestText = 13;
 
 // Removes the trailing zeros of a fraction, and the point when nothing follows it.
 void TrimFraction(std::string& digits) {
@@ -30,16 +33,18 @@ std::string NumberText(float value) {
     char buffer[64];
     std::snprintf(buffer, sizeof buffer, "%.6e", magnitude);
     int exponent = std::atoi(std::strchr(buffer, 'e') + 1);
-    if (exponent >= 7 || exponent < -7) {
-        std::string mantissa(buffer, std::strchr(buffer, 'e'));
-        TrimFraction(mantissa);
-        std::snprintf(buffer, sizeof buffer, "E%c%02d", exponent < 0 ? '-' : '+', std::abs(exponent));
-        return sign + mantissa + buffer;
+    if (exponent < 7 && exponent >= -7) {
+        char fixed[64];
+        std::snprintf(fixed, sizeof fixed, "%.*f", 6 - exponent, magnitude);
+        std::string digits = fixed;
+        TrimFraction(digits);
+        // A small fraction written out in full (-0.000002071261) would not fit in 13.
+        if (sign.size() + digits.size() <= kLongestText) return sign + digits;
     }
-    std::snprintf(buffer, sizeof buffer, "%.*f", 6 - exponent, magnitude);
-    std::string digits = buffer;
-    TrimFraction(digits);
-    return sign + digits;
+    std::string mantissa(buffer, std::strchr(buffer, 'e'));
+    TrimFraction(mantissa);
+    std::snprintf(buffer, sizeof buffer, "E%c%02d", exponent < 0 ? '-' : '+', std::abs(exponent));
+    return sign + mantissa + buffer;
 }
 
 float NumberValue(std::string_view text) {
@@ -70,8 +75,9 @@ float NumberValue(std::string_view text) {
     }
     double value = std::strtod(number.c_str(), nullptr);
     // A single-precision number: larger values stand at its largest.
-    if (value > 3.4e38) value = 3.4e38;
-    if (value < -3.4e38) value = -3.4e38;
+    constexpr double kLargest = std::numeric_limits<float>::max();
+    if (value > kLargest) value = kLargest;
+    if (value < -kLargest) value = -kLargest;
     return static_cast<float>(value);
 }
 

@@ -108,8 +108,10 @@ void Lost(Door& door) {
         door.terminal.pendingLine = "I'm sorry, you are broke. Come again soon!";
         WriteColoured(door, 12);
         SendLine(door);
-        IdleSteps(door, kLongPause);
+        // Saved before the pause: a caller who hangs up on seeing the message (or the
+        // sysop's F10 in it) must not keep the bank that was lost.
         SavePlayer(door);
+        IdleSteps(door, kLongPause);
         CloseVisit(door);
     }
     play.rollsUsed += 1;
@@ -177,8 +179,9 @@ void PlayCraps(Door& door) {
             door.terminal.pendingLine = "I'm sorry, you've used up all your rolls! Try again later.";
             WriteColoured(door, 14);
             SendLine(door);
-            IdleSteps(door, kLongPause);
+            // Saved before the pause, so that a hang-up in it keeps the play's winnings.
             SavePlayer(door);
+            IdleSteps(door, kLongPause);
             CloseVisit(door);
         }
         if (TakeBet(door)) SettleBet(door);

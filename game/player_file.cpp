@@ -79,10 +79,13 @@ void FindOrCreatePlayer(Door& door) {
     PlayerRecord record;
     long number = 0;
     bool found = false;
-    std::string today = Today(door);
     // Looking up and appending under one lock: two nodes cannot both append the same new
     // player, nor append at the same place.
     int failure = door.files().WithRecords(kPlayerFile, true, [&](RecordFile& file) {
+        // The date is read under the lock: a node that handed the month over before this
+        // one got the lock did so because the new month had begun, and a record of last
+        // month's date at the head of the new file would make the next start hand over again.
+        std::string today = Today(door);
         int scanFailure = ScanRecords(file, [&](long at, const PlayerRecord& candidate) {
             if (candidate.name != key) return true;
             record = candidate;
@@ -146,7 +149,19 @@ void SavePlayer(Door& door) {
                 return false;
             });
             if (scanFailure) return scanFailure;
-            if (number == 0) number = count + 1;
+            if (number == 0) {
+                number = count + 1;
+                // Filed anew in a month that has started since the lookup: the record
+                // takes today's date, or at the head of the new file it would pass for
+                // last month's and the next start would hand the month over again. The
+                // visit counts as today's first play.
+                std::string today = Today(door);
+                if (player.date.substr(0, 2) != today.substr(0, 2) || player.date.substr(6) != today.substr(6)) {
+                    player.date = today;
+                    player.plays = 1;
+                    bytes = EncodeRecord(player);
+                }
+            }
         }
         return file.WriteAt(RecordOffset(number), bytes);
     });

@@ -2,8 +2,9 @@
 # needs when they are missing (as root, or through sudo), then builds into a folder.
 
 # The packages: compiler and build tools, ncursesw for the sysop's terminal, GoogleTest,
-# and tmux, the terminal the end-to-end tests watch the sysop's screen in.
-CRAPS_PACKAGES=(g++ make cmake pkg-config libncurses-dev libgtest-dev tmux)
+# tmux, the terminal the end-to-end tests watch the sysop's screen in, and clang with its
+# runtime libraries (libFuzzer and the sanitizers) for the fuzz targets.
+CRAPS_PACKAGES=(g++ make cmake pkg-config libncurses-dev libgtest-dev tmux clang libclang-rt-14-dev)
 
 install_missing_packages() {
     local missing=()

@@ -9,6 +9,11 @@ namespace craps {
 
 namespace {
 
+// The most of the name that leaves a blank between the title and the speed at column 60, and of the speed
+// that leaves the bracket closed before the minutes at column 76.
+constexpr std::size_t kLongestName = 36;
+constexpr std::size_t kLongestSpeed = 14;
+
 // Moves along the row with blanks up to the column; a cursor already past it stays.
 void BlanksTo(ScreenModel& screen, int column) {
     while (screen.Column() < column && screen.Row() == 24) screen.Write(" ");
@@ -34,12 +39,14 @@ void DrawStatusLine(Door& door) {
     std::string title = std::string(kProgramTitle) + " " + kVersionText;
     int titleColumn = static_cast<int>((79 - title.size()) / 2);
     screen.MoveTo(24, 2);
-    screen.Write(door.session.callerName);
+    // A drop file may hold a name or a speed of any length: cut, they leave the title and
+    // the minutes in their places and the row from wrapping onto the legend below.
+    screen.Write(door.session.callerName.substr(0, kLongestName));
     if (screen.Column() > titleColumn) titleColumn = screen.Column() + 1;
     BlanksTo(screen, titleColumn);
     screen.Write(title);
     BlanksTo(screen, 60);
-    screen.Write("(" + door.session.baudText + ")");
+    screen.Write("(" + door.session.baudText.substr(0, kLongestSpeed) + ")");
     BlanksTo(screen, 76);
     screen.Write(minutes + " ");
     screen.NewLine();

@@ -124,6 +124,9 @@ void PressEnter(Door& door) {
 void IdleSteps(Door& door, int steps) {
     for (int step = 0; step < steps; ++step) {
         PollSysopKeys(door);
+        // A caller who hangs up during a pause of seconds frees the node at once, not at
+        // the next line written.
+        CheckCarrier(door);
         door.platform.WaitForInput(1, false);
     }
 }

@@ -1,5 +1,7 @@
 #include "terminal/time_limit.h"
 
+#include <algorithm>
+
 #include "common/numbers.h"
 #include "sysop/status_line.h"
 #include "terminal/exits.h"
@@ -7,11 +9,20 @@
 
 namespace craps {
 
+namespace {
+constexpr float kLongestAllowance = 999;
+}  // namespace
+
 long MinutesLeft(Door& door) { return FloorDiv60(door.clock.visitDeadline - VisitSeconds(door)); }
 
 void StartTimeLimit(Door& door) {
     double now = VisitSeconds(door);
-    door.clock.visitDeadline = now + static_cast<double>(NumberValue(door.session.minutesLeft)) * 60 - 60;
+    // A drop file may claim any number. The status figure has four columns (" 999"), a
+    // local visit gets 999 minutes too, and more than that (over sixteen hours) is no
+    // limit a caller can reach; a figure past the range of whole numbers could not even be
+    // shown. None or fewer ends the visit at the first line, as 0 does.
+    float minutes = std::clamp(NumberValue(door.session.minutesLeft), 0.0f, kLongestAllowance);
+    door.clock.visitDeadline = now + static_cast<double>(minutes) * 60 - 60;
     door.clock.warningArmed = true;
     door.visitStarted = true;
     DrawStatusLine(door);

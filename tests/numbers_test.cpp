@@ -16,12 +16,14 @@ TEST(NumberText, ShowsAmountsAsTheDoorWritesThem) {
         {0.5f, " 0.5"},     {-0.25f, "-0.25"},  {25000, " 25000"},  {9999999, " 9999999"},
         {12.5f, " 12.5"},   {0.1f, " 0.1"},     {1234567, " 1234567"},
         {12345678, " 1.234568E+07"}, {-98765432, "-9.876543E+07"}, {1e7f, " 1E+07"},
+        // Small fractions keep to 13 characters: in full while they fit, else as an exponent.
+        {0.0001234567f, " 0.0001234567"}, {-2.071261e-6f, "-2.071261E-06"}, {0.00001f, " 0.00001"},
     };
     for (const auto& c : cases) EXPECT_EQ(NumberText(c.value), c.text) << c.value;
 }
 
 TEST(NumberText, LargeValuesStayShortAndReadBack) {
-    for (float value : {10000000.0f, 12345678.0f, 3.0e9f, -4.5e12f, 3.3e38f, 1.5e-9f}) {
+    for (float value : {10000000.0f, 12345678.0f, 3.0e9f, -4.5e12f, 3.3e38f, 1.5e-9f, 3.4028235e38f, -3.4028235e38f}) {
         std::string text = NumberText(value);
         EXPECT_LE(text.size(), 13u) << text;
         float back = NumberValue(text);

@@ -35,6 +35,16 @@ TEST_F(StatusLineTest, FieldsStandAtTheirColumns) {
             ASSERT_EQ(screen().At(row, column).colour, 0x1F) << row << "," << column;
 }
 
+TEST_F(StatusLineTest, ANameOrSpeedTooLongForTheRowIsCut) {
+    StartLocalVisit();
+    door.session.callerName = std::string(70, 'N');
+    door.session.baudText = std::string(30, '9');
+    DrawStatusLine(door);
+    EXPECT_EQ(screen().RowText(24, 1, 80), " " + std::string(36, 'N') + " VORMISTADE CRAPS 3.0 (" +
+                                               std::string(14, '9') + ") 998 ");
+    EXPECT_EQ(screen().RowText(25, 2, 20), "[ALT-D]=Drop to DOS");
+}
+
 TEST_F(StatusLineTest, TheTextWindowIsClearedAndTheCallerGetsOneRowOfBlanks) {
     StartRemoteVisit(/*ansi=*/true);
     screen().MoveTo(10, 5);

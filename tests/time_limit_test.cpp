@@ -37,6 +37,21 @@ TEST_F(TimeLimitTest, ThirtyMinutesFromTenOClock) {
     EXPECT_EQ(TakeSent(), "line\r\nTIME LIMIT EXCEEDED!\r");
 }
 
+// Whatever a drop file claims, the status line keeps its shape and the visit its limit.
+TEST_F(TimeLimitTest, AnAllowanceOfMoreThan999MinutesIsHeldThere) {
+    for (const char* minutes : {"1000", "1440", "99999", "1E+38", "3.5E+38"}) {
+        platform.clock.Set(1991, 3, 15, 10, 0, 0);
+        StartRemoteVisit(/*ansi=*/false, minutes);
+        EXPECT_EQ(door.clock.visitDeadline, 36000 + 998 * 60) << minutes;
+        EXPECT_EQ(screen().RowText(24, 76, 80), " 998 ") << minutes;
+        EXPECT_NE(screen().RowText(24).find("VORMISTADE CRAPS 3.0"), std::string::npos) << minutes;
+    }
+    for (const char* minutes : {"-5", "-1E+38"}) {
+        // The status line's own line end already finds the time up.
+        EXPECT_EQ(RunToEnd([&] { StartRemoteVisit(/*ansi=*/false, minutes); }), ExitStatus::kTimeUp) << minutes;
+    }
+}
+
 TEST_F(TimeLimitTest, AShortAllowanceWarnsAtTheFirstLine) {
     for (const char* minutes : {"2", "3"}) {
         door.clock.warningArmed = false;

@@ -1,0 +1,42 @@
+// The sysop's configuration file, any bytes: split into lines, then the nine settings.
+
+#include <algorithm>
+
+#include "common/numbers.h"
+#include "fuzz/fuzz_support.h"
+#include "startup/configuration.h"
+#include "startup/drop_file.h"
+
+using namespace craps;
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    std::string_view bytes = fuzz::Bytes(data, size);
+    std::vector<std::string> lines = TextLines(bytes);
+
+    std::string_view text = bytes.substr(0, bytes.find('\x1a'));
+    std::size_t ends = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+    bool lastUnended = !text.empty() && text.back() != '\n';
+    fuzz::Check(lines.size() == ends + (lastUnended ? 1 : 0), "one line per line end, and the unended last one");
+    std::size_t kept = 0;
+    for (const std::string& line : lines) {
+        fuzz::Check(line.find('\n') == std::string::npos, "no line holds a line feed");
+        fuzz::Check(line.find('\x1a') == std::string::npos, "nothing after Ctrl+Z is text");
+        fuzz::Check(line.empty() || line.back() != '\r', "a line's carriage returns are not part of it");
+        kept += line.size();
+    }
+    fuzz::Check(kept <= text.size(), "the lines hold no more than the file");
+
+    DoorSession session;
+    session.bbsName = "untouched";
+    bool taken = TakeConfiguration(lines, session);
+    fuzz::Check(taken == (lines.size() >= kConfigurationLines), "nine lines make a configuration");
+    if (!taken) {
+        fuzz::Check(session.bbsName == "untouched", "a refused file leaves the session alone");
+        return 0;
+    }
+    fuzz::Check(session.bbsName == lines[0] && session.portSpeedSetting == lines[8], "each line whole as typed");
+    // What the start-up does with the settings next.
+    (void)DropFormatNamed(session.doorType);
+    (void)NumberValue(session.playsPerDay);
+    return 0;
+}
