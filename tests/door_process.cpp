@@ -95,13 +95,15 @@ void DoorProcess::CallerTypes(const std::string& bytes) {
     if (callerSide_ >= 0) (void)!::write(callerSide_, bytes.data(), bytes.size());
 }
 
-void DoorProcess::DrainCaller(int milliseconds) {
-    if (callerSide_ < 0) return;
+bool DoorProcess::DrainCaller(int milliseconds) {
+    if (callerSide_ < 0) return false;
     pollfd ready{callerSide_, POLLIN, 0};
-    if (::poll(&ready, 1, milliseconds) <= 0) return;
+    if (::poll(&ready, 1, milliseconds) <= 0) return false;
     char block[4096];
     ssize_t got = ::read(callerSide_, block, sizeof block);
-    if (got > 0) received_.append(block, static_cast<std::size_t>(got));
+    if (got <= 0) return false;
+    received_.append(block, static_cast<std::size_t>(got));
+    return true;
 }
 
 bool DoorProcess::CallerSees(const std::string& text, double seconds) {
@@ -193,7 +195,12 @@ std::optional<int> DoorProcess::WaitForExit(double seconds) {
     for (;;) {
         std::ifstream status(StateFile("exit-status"));
         int code = -1;
-        if (status >> code) return code;
+        if (status >> code) {
+            // What the door sent last may still wait on the line.
+            while (DrainCaller(0)) {
+            }
+            return code;
+        }
         if (Clock::now() > deadline) return std::nullopt;
         DrainCaller(20);
     }

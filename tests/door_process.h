@@ -45,7 +45,8 @@ public:
     // Whether the pane is in the alternate screen (the door holds the terminal).
     bool HoldsTerminal() const;
 
-    // Waits for the door to end and returns its exit status; nullopt after the seconds.
+    // Waits for the door to end and returns its exit status, with everything it sent the
+    // caller read; nullopt after the seconds.
     std::optional<int> WaitForExit(double seconds = 10);
     // After the exit: whether the terminal's modes are as they were before the door started.
     bool TerminalRestored() const;
@@ -57,7 +58,8 @@ private:
         bool operator==(const Snapshot&) const = default;
     };
     std::string Tmux(const std::string& arguments) const;
-    void DrainCaller(int milliseconds);
+    // Reads what the caller has been sent; false when nothing came in the time.
+    bool DrainCaller(int milliseconds);
     std::string StateFile(const std::string& name) const { return state_ + "/" + name; }
 
     std::string directory_;

@@ -322,8 +322,8 @@ TEST_P(RemoteVisit, PlaysAWholePlaySavesItAndRefusesASecondPlayThatDay) {
         EXPECT_TRUE(Has(closing, "#1) " + Padded(name, 30))) << closing;
         bankText = TextAfter(closing, "YOU HAVE $");
         caller.Answer("\r");
-        EXPECT_TRUE(door.CallerSees("Now Returning to BBS"));
         EXPECT_EQ(door.WaitForExit(kStepSeconds), 0);
+        EXPECT_TRUE(Has(door.CallerReceived(), "Now Returning to BBS"));
         EXPECT_TRUE(door.TerminalRestored());
         // The caller's answer governs the rest of the visit, the scoreboard file included.
         EXPECT_EQ(Has(door.CallerReceived().substr(answeredAt), "\x1b["), visit.callerAsksAnsi);
@@ -354,8 +354,8 @@ TEST_P(RemoteVisit, PlaysAWholePlaySavesItAndRefusesASecondPlayThatDay) {
     EXPECT_TRUE(Has(caller.Shown(), "Hey guy! You've already had your plays today! Come back tomorrow!"));
     EXPECT_TRUE(Has(caller.Shown(), "#1) " + Padded(name, 30)));
     caller.Answer("\r");
-    EXPECT_TRUE(again.CallerSees("Now Returning to BBS"));
     EXPECT_EQ(again.WaitForExit(kStepSeconds), 0);
+    EXPECT_TRUE(Has(again.CallerReceived(), "Now Returning to BBS"));
     EXPECT_EQ(dir.Read("CRAPSUSR.DAT"), record);
     EXPECT_EQ(FilesIn(dir), files);
 }
@@ -470,12 +470,11 @@ TEST_F(CallerAtTheBetPrompt, F10SendsTheCallerBackInTheMiddleOfAnAnswer) {
     caller().Answer("12");
     ASSERT_TRUE(door().CallerAwaits({"12"}));  // the half-typed answer echoed
     door().SysopPresses("F10");
-    ASSERT_TRUE(door().CallerSees("Now Returning to BBS"));
+    EXPECT_EQ(door().WaitForExit(5), 6);
     std::string ending = WithoutAnsi(door().CallerReceived().substr(door().CallerReceived().rfind(" to Quit > ")));
     EXPECT_TRUE(Has(ending, "A CRITICAL error has occured!!!!!\r\nReturning you to The Pit BBS\r\n"
                             "Closing VORMISTADE CRAPS\r\nNow Returning to BBS\r\n"))
         << ending;
-    EXPECT_EQ(door().WaitForExit(5), 6);
     EXPECT_FALSE(door().HoldsTerminal());
     EXPECT_TRUE(door().TerminalRestored());
     EXPECT_EQ(dir.Read("CRAPSUSR.DAT"), record);
