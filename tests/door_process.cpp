@@ -52,9 +52,11 @@ std::string Trimmed(std::string text) {
 }  // namespace
 
 DoorProcess::DoorProcess(const std::string& directory, const std::string& argument, bool withCaller)
-    : directory_(directory), socket_("craps-" + std::to_string(::getpid()) + "-" + std::to_string(rand())) {
+    : directory_(directory) {
     std::string pattern = (std::filesystem::temp_directory_path() / "craps-harness-XXXXXX").string();
     if (::mkdtemp(pattern.data()) != nullptr) state_ = pattern;
+    // The tmux server's socket lives there too, so that it goes with the rest.
+    socket_ = StateFile("tmux");
     std::string environment;
     if (withCaller) {
         int slave = -1;
@@ -88,7 +90,7 @@ DoorProcess::~DoorProcess() {
 }
 
 std::string DoorProcess::Tmux(const std::string& arguments) const {
-    return Capture("tmux -L " + socket_ + " " + arguments + " 2>/dev/null");
+    return Capture("tmux -S " + Quote(socket_) + " " + arguments + " 2>/dev/null");
 }
 
 void DoorProcess::CallerTypes(const std::string& bytes) {
