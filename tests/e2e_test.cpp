@@ -226,8 +226,8 @@ std::string Lines(const std::vector<std::string>& lines, const std::string& end)
     return text;
 }
 
-std::string Configuration(const std::string& dropFile, const std::string& doorType, const std::string& end = "\r\n") {
-    return Lines({"The Pit BBS", "John", "Sysop", dropFile, doorType, "SCORES.TXT", "SCORES.ANS", "1", "NO"}, end);
+std::string Configuration(const std::string& dropFile, const std::string& doorType) {
+    return Lines({"The Pit BBS", "John", "Sysop", dropFile, doorType, "SCORES.TXT", "SCORES.ANS", "1", "NO"}, "\r\n");
 }
 
 // Lines numbered from 1, the ones not given empty.
