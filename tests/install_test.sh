@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# The install as the README gives it, into a fresh prefix, and the installed door run.
+# Usage: install_test.sh BUILD_DIR SOURCE_DIR [CMAKE]
+set -euo pipefail
+build=$1
+source=$2
+cmake=${3:-cmake}
+prefix=$(mktemp -d)
+trap 'rm -rf "$prefix"' EXIT
+
+"$cmake" --install "$build" --prefix "$prefix" >/dev/null
+docs=$prefix/share/doc/craps
+test -x "$prefix/bin/craps"
+test -x "$docs/examples/make-pcboard-sys"
+for file in README.md examples/craps.cfg examples/DOOR.SYS examples/CALLINFO.BBS examples/DORINFO1.DEF; do
+    cmp "$docs/$file" "$source/$file"
+done
+
+# The installed door runs: without an argument it refuses with its one line and status 1.
+cd "$prefix"
+status=0
+refusal=$("$prefix/bin/craps" </dev/null 2>&1) || status=$?
+test "$status" -eq 1
+test "$refusal" = "NO CONFIGURATION FILE GIVEN"
+
+# The generator writes the one 128-byte record.
+"$docs/examples/make-pcboard-sys" "$prefix/PCBOARD.SYS"
+test "$(wc -c <"$prefix/PCBOARD.SYS")" -eq 128
+echo "installed: bin/craps, share/doc/craps/README.md and examples/"
