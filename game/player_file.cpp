@@ -62,18 +62,31 @@ PlayerRecord DecodeRecord(std::string_view bytes) {
 long RecordCount(RecordFile& file) { return static_cast<long>(file.Size() / static_cast<std::int64_t>(kRecordLength)); }
 
 int ScanRecordBlocks(RecordFile& file, const std::function<bool(long, std::string_view)>& visit) {
-    // About 64 KiB a read: a scan of a month's file is one sequential pass, and what it
-    // holds in memory stays the same however many players the month had.
-    constexpr long kBlockRecords = 1110;
-    long count = RecordCount(file);
-    std::string bytes;
-    for (long first = 1; first <= count; first += kBlockRecords) {
-        long wanted = std::min(kBlockRecords, count - first + 1);
-        if (int failure = file.ReadAt(RecordOffset(first), static_cast<std::size_t>(wanted) * kRecordLength, bytes))
-            return failure;
+    // Blocks of 256 KiB at offsets of whole blocks, as a plain read of the file would take
+    // them: a scan of a month's file is one sequential pass at the speed of the page
+    // cache, and what it holds in memory is the same however many players the month had.
+    // A record cut by the end of a block is put together and visited on its own.
+    constexpr std::int64_t kBlock = 256 * 1024;
+    const std::int64_t end = static_cast<std::int64_t>(RecordCount(file)) * static_cast<std::int64_t>(kRecordLength);
+    std::string block, piece;
+    long number = 1;
+    for (std::int64_t offset = 0; offset < end;) {
+        auto wanted = static_cast<std::size_t>(std::min(kBlock, end - offset));
+        if (int failure = file.ReadAt(offset, wanted, block)) return failure;
+        std::string_view bytes(block);
+        if (!piece.empty()) {
+            std::size_t rest = kRecordLength - piece.size();
+            if (bytes.size() < rest) break;
+            piece.append(bytes.substr(0, rest));
+            bytes.remove_prefix(rest);
+            if (!visit(number++, piece)) break;
+        }
         std::size_t whole = bytes.size() / kRecordLength * kRecordLength;
-        if (whole > 0 && !visit(first, std::string_view(bytes).substr(0, whole))) break;
-        if (whole < static_cast<std::size_t>(wanted) * kRecordLength) break;
+        if (whole > 0 && !visit(number, bytes.substr(0, whole))) break;
+        number += static_cast<long>(whole / kRecordLength);
+        piece.assign(bytes.substr(whole));
+        if (block.size() < wanted) break;  // the file ended early
+        offset += static_cast<std::int64_t>(block.size());
     }
     return error::kNone;
 }

@@ -47,21 +47,22 @@ protected:
 
 TEST_F(ScanTest, LookupFindsRecordsInEveryBlockAndAtTheirEdges) {
     StartCaller();
+    // Reads are 256 KiB long: records 4444 and 8887 are cut by the ends of the first two.
     std::vector<std::string> banks;
-    for (int i = 1; i <= 2500; ++i) banks.push_back(NumberText(static_cast<float>(i)));
+    for (int i = 1; i <= 10000; ++i) banks.push_back(NumberText(static_cast<float>(i)));
     FileBanks(banks);
     // With a trailing piece of a record, which is no record.
-    dir.Write(kPlayerFile, dir.Read(kPlayerFile) + "Player 2501");
-    for (long number : {1L, 1110L, 1111L, 2220L, 2221L, 2500L}) {
+    dir.Write(kPlayerFile, dir.Read(kPlayerFile) + "Player 10001");
+    for (long number : {1L, 4443L, 4444L, 4445L, 8886L, 8887L, 8888L, 10000L}) {
         door.session.callerName = Name(static_cast<std::size_t>(number));
         FindOrCreatePlayer(door);
         EXPECT_EQ(door.play.recordNumber, number);
         EXPECT_EQ(door.play.bank, static_cast<float>(number));
     }
-    door.session.callerName = "Player 2501";
+    door.session.callerName = "Player 10001";
     FindOrCreatePlayer(door);
-    EXPECT_EQ(door.play.recordNumber, 2501) << "a new player, written over the trailing piece";
-    EXPECT_EQ(dir.Read(kPlayerFile).size(), 2501 * kRecordLength);
+    EXPECT_EQ(door.play.recordNumber, 10001) << "a new player, written over the trailing piece";
+    EXPECT_EQ(dir.Read(kPlayerFile).size(), 10001 * kRecordLength);
 }
 
 TEST_F(ScanTest, TopFiveIsWhatPlacingEveryRecordGives) {
@@ -88,7 +89,8 @@ TEST_F(ScanTest, TopFiveIsWhatPlacingEveryRecordGives) {
     const std::string pieces = "0123456789 .-+EeDdx\x01";
     for (int file = 0; file < 20; ++file) {
         std::vector<std::string> banks;
-        for (int i = 0; i < 3000; ++i) {
+        // The last files are longer than one read.
+        for (int i = 0, count = file < 17 ? 3000 : 12000; i < count; ++i) {
             if (random() % 2 == 0) {
                 banks.push_back(NumberText(static_cast<float>(random() % 2000000) / 4.0f));
                 continue;
