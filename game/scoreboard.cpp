@@ -128,11 +128,42 @@ public:
         for (std::size_t start = 0; start < 2; ++start)
             second_[start] = OrderedWord(text_.data() + start_ + Length(start) - 8);
         usable_ = true;
+        quick_ = start_ == 1;  // and so its first bytes are a blank and a digit
+        head_ = OrderedWord(text_.data());
+        // Where a bank with more whole digits has one more; none can past the field (and
+        // the bank's first byte, a blank, then stands in).
+        endAt_ = start_ + digits_ < kBankWidth ? start_ + digits_ : 0;
     }
 
-    // Whether a record's bank (its 15 bytes) is surely worth no more than this place,
-    // so that it cannot enter the top five.
-    bool KeepsOut(const char* bank) const {
+    // The offset of the first of the records, from the one at offset at, whose bank may
+    // be worth more than this place; the records' size when none may.
+    std::size_t NextContender(std::string_view records, std::size_t at) const {
+        const char* banks = records.data() + kBankOffset;
+        if (!quick_) {
+            for (; at < records.size(); at += kRecordLength)
+                if (!KeepsOutInFull(banks + at)) return at;
+            return records.size();
+        }
+        // The common case at a glance, all tests at once: the bank's first eight bytes
+        // from a blank and a digit up to (not including) this place's, no more whole
+        // digits, and no letter.
+        constexpr std::uint64_t kBlankDigit = 0x2030ull << 48;
+        const std::uint64_t span = head_ - kBlankDigit;
+        const std::size_t endAt = endAt_;
+        for (; at < records.size(); at += kRecordLength) {
+            const char* bank = banks + at;
+            std::uint64_t head = Word(bank), tail = Word(bank + kBankWidth - 8);
+            bool below = (OrderedWord(bank) - kBlankDigit) < span;
+            bool plain = ((head | tail) & Each(0xC0)) == 0;
+            if (below & plain & !IsDigit(bank[endAt])) continue;
+            if (!KeepsOutInFull(bank)) return at;
+        }
+        return records.size();
+    }
+
+private:
+    // Whether a record's bank (its 15 bytes) is surely worth no more than this place.
+    bool KeepsOutInFull(const char* bank) const {
         if (!usable_) return false;
         std::size_t start = bank[0] == ' ' ? 1 : 0;
         if (!IsDigit(bank[start])) return false;
@@ -152,7 +183,6 @@ public:
         return (mine < theirs && !longer) || FewerWholeDigits(bank, start);
     }
 
-private:
     // A bank with fewer whole digits than this place, which has no leading zero, is
     // worth less, whatever its digits ("5000" below "40000").
     bool FewerWholeDigits(const char* bank, std::size_t start) const {
@@ -172,6 +202,9 @@ private:
     std::uint64_t first_ = 0;
     std::uint64_t second_[2] = {};
     bool usable_ = false;
+    bool quick_ = false;
+    std::uint64_t head_ = 0;
+    std::size_t endAt_ = 0;
 };
 
 }  // namespace
@@ -245,8 +278,8 @@ TopFive ReadTopFive(Door& door) {
     LowestPlace lowest(top.score.back());
     int failure = door.files().WithRecords(kPlayerFile, false, [&](RecordFile& file) {
         return ScanRecordBlocks(file, [&](long, std::string_view records) {
-            for (std::size_t at = 0; at < records.size(); at += kRecordLength) {
-                if (lowest.KeepsOut(records.data() + at + kBankOffset)) continue;
+            for (std::size_t at = lowest.NextContender(records, 0); at < records.size();
+                 at = lowest.NextContender(records, at + kRecordLength)) {
                 PlaceInTopFive(top, DecodeRecord(records.substr(at, kRecordLength)));
                 lowest = LowestPlace(top.score.back());
             }
