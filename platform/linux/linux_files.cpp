@@ -195,10 +195,14 @@ int LinuxFiles::Write(const std::string& name, std::string_view bytes) {
     if (path.empty()) return error::kBadFileName;
     Descriptor file{::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666)};
     if (file.fd < 0) return FileErrorCode(errno);
-    // Truncate only under the lock, so that a reader on another node never sees half a file.
+    // Changed only under the lock, so that two nodes never mix their writes. The new
+    // bytes go over the old ones and the file is cut to them afterwards: a file written
+    // again with much the same content (a scoreboard) keeps its blocks on the disk, and a
+    // reader never finds it empty.
     if (int failure = Lock(file.fd, true)) return failure;
-    if (::ftruncate(file.fd, 0) != 0) return FileErrorCode(errno);
-    return WriteAll(file.fd, bytes);
+    if (int failure = WriteAll(file.fd, bytes)) return failure;
+    if (::ftruncate(file.fd, static_cast<off_t>(bytes.size())) != 0) return FileErrorCode(errno);
+    return error::kNone;
 }
 
 int LinuxFiles::Append(const std::string& name, std::string_view bytes) {
