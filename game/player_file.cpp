@@ -1,8 +1,10 @@
 #include "game/player_file.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 #include "common/numbers.h"
 #include "game/scoreboard.h"
@@ -59,16 +61,87 @@ PlayerRecord DecodeRecord(std::string_view bytes) {
 
 long RecordCount(RecordFile& file) { return static_cast<long>(file.Size() / static_cast<std::int64_t>(kRecordLength)); }
 
-int ScanRecords(RecordFile& file, const std::function<bool(long, const PlayerRecord&)>& visit) {
-    long count = RecordCount(file);
-    std::string bytes;
-    for (long number = 1; number <= count; ++number) {
-        if (int failure = file.ReadAt(RecordOffset(number), kRecordLength, bytes)) return failure;
-        if (bytes.size() < kRecordLength) break;
-        if (!visit(number, DecodeRecord(bytes))) break;
+int ScanRecordBlocks(RecordFile& file, const std::function<bool(long, std::string_view)>& visit) {
+    // Blocks of 256 KiB at offsets of whole blocks, as a plain read of the file would take
+    // them: a scan of a month's file is one sequential pass at the speed of the page
+    // cache, and what it holds in memory is the same however many players the month had.
+    // A record cut by the end of a block is put together and visited on its own.
+    constexpr std::int64_t kBlock = 256 * 1024;
+    const std::int64_t end = static_cast<std::int64_t>(RecordCount(file)) * static_cast<std::int64_t>(kRecordLength);
+    std::string block, piece;
+    long number = 1;
+    for (std::int64_t offset = 0; offset < end;) {
+        auto wanted = static_cast<std::size_t>(std::min(kBlock, end - offset));
+        if (int failure = file.ReadAt(offset, wanted, block)) return failure;
+        std::string_view bytes(block);
+        if (!piece.empty()) {
+            std::size_t rest = kRecordLength - piece.size();
+            if (bytes.size() < rest) break;
+            piece.append(bytes.substr(0, rest));
+            bytes.remove_prefix(rest);
+            if (!visit(number++, piece)) break;
+        }
+        std::size_t whole = bytes.size() / kRecordLength * kRecordLength;
+        if (whole > 0 && !visit(number, bytes.substr(0, whole))) break;
+        number += static_cast<long>(whole / kRecordLength);
+        piece.assign(bytes.substr(whole));
+        if (block.size() < wanted) break;  // the file ended early
+        offset += static_cast<std::int64_t>(block.size());
     }
     return error::kNone;
 }
+
+int ScanRecords(RecordFile& file, const std::function<bool(long, const PlayerRecord&)>& visit) {
+    return ScanRecordBlocks(file, [&](long first, std::string_view records) {
+        for (std::size_t at = 0; at < records.size(); at += kRecordLength)
+            if (!visit(first + static_cast<long>(at / kRecordLength), DecodeRecord(records.substr(at, kRecordLength))))
+                return false;
+        return true;
+    });
+}
+
+namespace {
+
+// A 30-byte key as words, compared with a record's name field without decoding it: this
+// runs for every player of the month.
+class NameKey {
+public:
+    explicit NameKey(const std::string& key) {
+        for (std::size_t word = 0; word < 4; ++word) std::memcpy(&words_[word], key.data() + kAt[word], 8);
+    }
+    bool Names(const char* field) const {
+        std::uint64_t differ = 0;
+        for (std::size_t word = 0; word < 4; ++word) {
+            std::uint64_t mine = 0;
+            std::memcpy(&mine, field + kAt[word], 8);
+            differ |= mine ^ words_[word];
+        }
+        return differ == 0;
+    }
+
+private:
+    static_assert(kNameWidth == 30);
+    static constexpr std::size_t kAt[4] = {0, 8, 16, 22};  // the last two overlap
+    std::uint64_t words_[4] = {};
+};
+
+// The number of the record filed under the key, or 0, and the record; name bytes are
+// compared before anything is decoded.
+int FindRecord(RecordFile& file, const std::string& key, long& number, PlayerRecord* record = nullptr) {
+    number = 0;
+    NameKey wanted(FitField(key, kNameWidth));
+    return ScanRecordBlocks(file, [&](long first, std::string_view records) {
+        for (std::size_t at = 0; at < records.size(); at += kRecordLength) {
+            if (!wanted.Names(records.data() + at)) continue;
+            number = first + static_cast<long>(at / kRecordLength);
+            if (record != nullptr) *record = DecodeRecord(records.substr(at, kRecordLength));
+            return false;
+        }
+        return true;
+    });
+}
+
+}  // namespace
 
 void FindOrCreatePlayer(Door& door) {
     std::string key = PlayerKey(door.session.callerName);
@@ -86,13 +159,8 @@ void FindOrCreatePlayer(Door& door) {
         // one got the lock did so because the new month had begun, and a record of last
         // month's date at the head of the new file would make the next start hand over again.
         std::string today = Today(door);
-        int scanFailure = ScanRecords(file, [&](long at, const PlayerRecord& candidate) {
-            if (candidate.name != key) return true;
-            record = candidate;
-            number = at;
-            found = true;
-            return false;
-        });
+        int scanFailure = FindRecord(file, key, number, &record);
+        found = number > 0;
         if (scanFailure || found) return scanFailure;
         record = PlayerRecord{key, today, 0, NumberText(kNewBank)};
         // A trailing piece of a record is written over: the new record starts on the
@@ -142,13 +210,7 @@ void SavePlayer(Door& door) {
         // over during this visit and the file started again: then the player is filed anew
         // rather than written into the middle of someone else's record or past the end.
         if (number < 1 || name != player.name) {
-            number = 0;
-            int scanFailure = ScanRecords(file, [&](long at, const PlayerRecord& candidate) {
-                if (candidate.name != player.name) return true;
-                number = at;
-                return false;
-            });
-            if (scanFailure) return scanFailure;
+            if (int scanFailure = FindRecord(file, player.name, number)) return scanFailure;
             if (number == 0) {
                 number = count + 1;
                 // Filed anew in a month that has started since the lookup: the record

@@ -41,6 +41,9 @@ PlayerRecord DecodeRecord(std::string_view bytes);
 // than a record is no record. visit returns false to stop the scan. Returns a failure
 // code of the reads, or 0.
 int ScanRecords(RecordFile& file, const std::function<bool(long, const PlayerRecord&)>& visit);
+// The same records undecoded, many at a time: visit gets the number of the first and the
+// bytes of whole records, read in large blocks one after the other.
+int ScanRecordBlocks(RecordFile& file, const std::function<bool(long, std::string_view)>& visit);
 // The number of whole records.
 long RecordCount(RecordFile& file);
 

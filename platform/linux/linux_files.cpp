@@ -69,6 +69,7 @@ public:
     }
 
     int ReadAt(std::int64_t offset, std::size_t count, std::string& bytes) override {
+        if (count >= kBlock / 2) return ReadDirect(offset, count, bytes);
         bytes.clear();
         while (bytes.size() < count) {
             std::int64_t at = offset + static_cast<std::int64_t>(bytes.size());
@@ -105,6 +106,25 @@ public:
     }
 
 private:
+    // A large read goes straight into the caller's string, which a scan reuses from one
+    // block to the next: each byte of the file is copied once, as by a plain read.
+    int ReadDirect(std::int64_t offset, std::size_t count, std::string& bytes) {
+        bytes.resize(count);
+        std::size_t got = 0;
+        while (got < count) {
+            ssize_t read = ::pread(fd_, bytes.data() + got, count - got, offset + static_cast<std::int64_t>(got));
+            if (read < 0 && errno == EINTR) continue;
+            if (read < 0) {
+                bytes.clear();
+                return FileErrorCode(errno);
+            }
+            if (read == 0) break;  // end of file
+            got += static_cast<std::size_t>(read);
+        }
+        bytes.resize(got);
+        return error::kNone;
+    }
+
     int Fill(std::int64_t at) {
         buffer_.resize(kBlock);
         ssize_t got;
@@ -175,10 +195,14 @@ int LinuxFiles::Write(const std::string& name, std::string_view bytes) {
     if (path.empty()) return error::kBadFileName;
     Descriptor file{::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666)};
     if (file.fd < 0) return FileErrorCode(errno);
-    // Truncate only under the lock, so that a reader on another node never sees half a file.
+    // Changed only under the lock, so that two nodes never mix their writes. The new
+    // bytes go over the old ones and the file is cut to them afterwards: a file written
+    // again with much the same content (a scoreboard) keeps its blocks on the disk, and a
+    // reader never finds it empty.
     if (int failure = Lock(file.fd, true)) return failure;
-    if (::ftruncate(file.fd, 0) != 0) return FileErrorCode(errno);
-    return WriteAll(file.fd, bytes);
+    if (int failure = WriteAll(file.fd, bytes)) return failure;
+    if (::ftruncate(file.fd, static_cast<off_t>(bytes.size())) != 0) return FileErrorCode(errno);
+    return error::kNone;
 }
 
 int LinuxFiles::Append(const std::string& name, std::string_view bytes) {

@@ -20,6 +20,9 @@ namespace craps {
 
 namespace {
 
+// The pause before the sysop's screen is drawn after output, in milliseconds.
+constexpr int kSettleMilliseconds = 1;
+
 // Code page 437 text as the UTF-8 the terminal shows.
 std::string UnicodeText(const std::string& bytes) {
     std::string text;
@@ -61,7 +64,9 @@ LocalTime LinuxClock::Now() {
 LinuxPlatform::LinuxPlatform() {
     console_.SetKeyPump([this] {
         TakeConsole();
+        if (!keysMayWait_) return;
         terminal_.PumpKeys();
+        keysMayWait_ = false;
     });
     CatchEndingSignals();
 }
@@ -118,18 +123,36 @@ bool LinuxPlatform::EndIfSignalled() {
 void LinuxPlatform::WaitForInput(int milliseconds, bool watchLine) {
     if (EndIfSignalled()) return;
     TakeConsole();
-    terminal_.Render();
+    // Bytes already read, or a line that hung up, need no waiting: the caller of the wait
+    // looks at them at once, and the screen is drawn at the next wait that is a wait.
+    bool watching = watchLine && line_.Descriptor() >= 0;
+    if (watching && (line_.HasBuffered() || line_.HungUp())) {
+        keysMayWait_ = true;
+        return;
+    }
     pollfd watched[2];
     nfds_t count = 0;
-    if (terminal_.Active()) watched[count++] = pollfd{terminal_.InputDescriptor(), POLLIN, 0};
-    if (watchLine && line_.Descriptor() >= 0) {
-        // Bytes already read, or a line that hung up, need no waiting: the caller of the
-        // wait looks at them at once.
-        if (line_.HasBuffered() || line_.HungUp()) return;
-        watched[count++] = pollfd{line_.Descriptor(), POLLIN, 0};
+    bool keyboard = terminal_.Active();
+    if (keyboard) watched[count++] = pollfd{terminal_.InputDescriptor(), POLLIN, 0};
+    if (watching) watched[count++] = pollfd{line_.Descriptor(), POLLIN, 0};
+    // True when the wait is over: something came, or the caller was cut off.
+    auto wait = [&](int timeout) {
+        int ready = ::poll(watched, count, timeout);
+        if (ready != 0 && keyboard && watched[0].revents != 0) keysMayWait_ = true;
+        return EndIfSignalled() || ready != 0;
+    };
+    if (milliseconds > 0 && terminal_.Stale()) {
+        // Asleep a moment before drawing: bytes written to a pty (the echo of the key a
+        // caller just typed) go on their way only once this process leaves the CPU, so
+        // drawing the sysop's screen first would hold them back for as long as it takes.
+        bool over = wait(kSettleMilliseconds);
+        terminal_.Render();
+        if (over) return;
+        milliseconds -= kSettleMilliseconds;
+    } else {
+        terminal_.Render();
     }
-    ::poll(watched, count, milliseconds);
-    EndIfSignalled();
+    wait(milliseconds);
 }
 
 void LinuxPlatform::RunShell() {
@@ -181,6 +204,7 @@ void LinuxPlatform::RunShell() {
     ::sigaction(SIGINT, &oldInterrupt, nullptr);
     ::sigaction(SIGQUIT, &oldQuit, nullptr);
     terminal_.Resume();
+    keysMayWait_ = true;
     EndIfSignalled();
 }
 

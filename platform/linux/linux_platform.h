@@ -65,6 +65,9 @@ private:
     bool consoleOnDevice_ = false;
     bool lineChecked_ = false;
     std::optional<std::chrono::steady_clock::time_point> cutOffSince_;
+    // Cleared when the keyboard was found empty, set when a wait saw it stir: the many
+    // looks at the keyboard between two waits then cost no system call each.
+    bool keysMayWait_ = true;
 };
 
 }  // namespace craps

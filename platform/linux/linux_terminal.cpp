@@ -87,16 +87,27 @@ short LinuxTerminal::PairFor(int foreground, int background) const {
     return static_cast<short>(background * 8 + (foreground & 7));
 }
 
+bool LinuxTerminal::Stale() const {
+    return active_ && !suspended_ && console_.Screen().Version() != drawnVersion_;
+}
+
 void LinuxTerminal::Render(bool force) {
     if (!active_ || suspended_) return;
     const ScreenModel& screen = console_.Screen();
     if (!force && screen.Version() == drawnVersion_) return;
     drawnVersion_ = screen.Version();
+    // Only the cells that changed since the last draw are handed to curses: the door
+    // draws after every key a caller types, and most keys change one cell.
+    bool everything = force || !drawnValid_;
+    drawnValid_ = true;
     int rows = std::min(LINES, ScreenModel::kRows);
     int columns = std::min(COLS, ScreenModel::kColumns);
     for (int row = 1; row <= rows; ++row) {
         for (int column = 1; column <= columns; ++column) {
             const ScreenModel::Cell& cell = screen.At(row, column);
+            ScreenModel::Cell& drawn = drawn_[static_cast<std::size_t>((row - 1) * ScreenModel::kColumns + column - 1)];
+            if (!everything && drawn.glyph == cell.glyph && drawn.colour == cell.colour) continue;
+            drawn = cell;
             int foreground = cell.colour & 0x0F;
             int background = (cell.colour >> 4) & 0x07;
             attr_t attributes = A_NORMAL;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <cstdio>
 
@@ -27,6 +28,8 @@ public:
     std::FILE* Output() const { return out_; }
     // Draws the model when it changed since the last draw (or when forced).
     void Render(bool force = false);
+    // Whether the model changed since the last draw.
+    bool Stale() const;
     // Hands every key typed so far to the console.
     void PumpKeys();
     // Gives the terminal back in its normal mode (for the shell, or at the end).
@@ -49,6 +52,9 @@ private:
     bool manyColours_ = false;
     bool hasColours_ = false;
     std::uint64_t drawnVersion_ = ~std::uint64_t{0};
+    // The cells as last handed to curses, so that a draw touches only what changed.
+    std::array<ScreenModel::Cell, ScreenModel::kColumns * ScreenModel::kRows> drawn_{};
+    bool drawnValid_ = false;
 };
 
 }  // namespace craps
