@@ -306,6 +306,11 @@ TEST_P(RemoteVisit, PlaysAWholePlaySavesItAndRefusesASecondPlayThatDay) {
         int minutes = std::atoi(status.c_str() + 75);
         EXPECT_TRUE(minutes == visit.minutes - 1 || minutes == visit.minutes - 2) << status;
 
+        // With ANSI on, the colour of the answer follows the question: wait for it, so that
+        // it does not count as sent after the answer.
+        if (visit.ansiFromDropFile) {
+            ASSERT_TRUE(door.CallerSees(kPrompts[kAnsiQuestion] + "\x1b[37;40m"));
+        }
         caller.Answer(visit.callerAsksAnsi ? "y\r" : "n\r");
         std::size_t answeredAt = door.CallerReceived().size();
         ASSERT_TRUE(At(caller, kPressEnter));
