@@ -59,18 +59,6 @@ TEST(DoorBinary, ALocalVisitHoldsTheTerminalAndGivesItBack) {
     EXPECT_FALSE(door.HoldsTerminal());
 }
 
-// A remote visit from a DOOR.SYS drop file, with the caller on a pty as COM1.
-void WriteRemoteVisitFiles(const testing::TempDir& dir) {
-    dir.Write("craps.cfg", "The Pit BBS\r\nJohn\r\nSysop\r\nDOOR.SYS\r\nDOOR.SYS\r\nSCORES.TXT\r\n"
-                           "SCORES.ANS\r\n1\r\nNO\r\n");
-    std::string dropFile = "COM1:\r\n2400\r\n8\r\n";
-    for (int line = 4; line <= 9; ++line) dropFile += "\r\n";
-    dropFile += "Jane Caller\r\n";
-    for (int line = 11; line <= 18; ++line) dropFile += "\r\n";
-    dropFile += "30\r\nGR\r\n";
-    dir.Write("DOOR.SYS", dropFile);
-}
-
 TEST(DoorBinary, ACallerWhoHangsUpAtAPromptEndsTheProcessAtOnce) {
     testing::TempDir dir;
     WriteRemoteVisitFiles(dir);

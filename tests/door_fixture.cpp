@@ -33,6 +33,17 @@ std::string TempDir::Read(const std::string& name) const {
 
 bool TempDir::Exists(const std::string& name) const { return std::filesystem::exists(File(name)); }
 
+void WriteRemoteVisitFiles(const TempDir& dir, const std::string& graphics, const std::string& plainScoreboard) {
+    dir.Write("craps.cfg", "The Pit BBS\r\nJohn\r\nSysop\r\nDOOR.SYS\r\nDOOR.SYS\r\n" + plainScoreboard +
+                               "\r\nSCORES.ANS\r\n1\r\nNO\r\n");
+    std::string dropFile = "COM1:\r\n2400\r\n8\r\n";
+    for (int line = 4; line <= 9; ++line) dropFile += "\r\n";
+    dropFile += "Jane Caller\r\n";
+    for (int line = 11; line <= 18; ++line) dropFile += "\r\n";
+    dropFile += "30\r\n" + graphics + "\r\n";
+    dir.Write("DOOR.SYS", dropFile);
+}
+
 void DoorTest::StartRemoteVisit(bool ansi, const std::string& minutes) {
     DoorSession& session = door.session;
     session.callerName = "Jane Caller";

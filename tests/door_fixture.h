@@ -30,6 +30,11 @@ private:
     std::string path_;
 };
 
+// The configuration file and DOOR.SYS of a remote visit by Jane Caller at 2400 bps on COM1
+// with 30 minutes, the drop file's graphics line as given ("GR" or "NG").
+void WriteRemoteVisitFiles(const TempDir& dir, const std::string& graphics = "GR",
+                           const std::string& plainScoreboard = "SCORES.TXT");
+
 class DoorTest : public ::testing::Test {
 protected:
     DoorTest() : platform(dir.Path()), door(platform) {}

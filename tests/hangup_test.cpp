@@ -28,18 +28,6 @@ using testing::DoorProcess;
 using testing::TempDir;
 using Clock = std::chrono::steady_clock;
 
-// A remote visit from a DOOR.SYS drop file, with the caller on COM1.
-void WriteVisitFiles(const TempDir& dir) {
-    dir.Write("craps.cfg", "The Pit BBS\r\nJohn\r\nSysop\r\nDOOR.SYS\r\nDOOR.SYS\r\nSCORES.TXT\r\n"
-                           "SCORES.ANS\r\n1\r\nNO\r\n");
-    std::string dropFile = "COM1:\r\n2400\r\n8\r\n";
-    for (int line = 4; line <= 9; ++line) dropFile += "\r\n";
-    dropFile += "Jane Caller\r\n";
-    for (int line = 11; line <= 18; ++line) dropFile += "\r\n";
-    dropFile += "30\r\nNG\r\n";
-    dir.Write("DOOR.SYS", dropFile);
-}
-
 const std::vector<std::string> kOutcomes = {
     "You won, you lucky dog! How about that!",
     "Oh boy, you've won again!",
@@ -193,7 +181,7 @@ class HangUp : public ::testing::TestWithParam<HangUpCase> {};
 TEST_P(HangUp, EndsTheVisitAtOnceAndLeavesNoRecordButTheLookupsAndTheTerminalAsItWas) {
     const HangUpCase& c = GetParam();
     TempDir dir;
-    WriteVisitFiles(dir);
+    WriteRemoteVisitFiles(dir, "NG");
     DoorProcess door(dir.Path(), "craps.cfg");
     Caller caller(door);
     ASSERT_TRUE(c.reach(door, caller)) << c.wait << ": the caller got " << door.CallerReceived();

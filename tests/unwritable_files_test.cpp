@@ -108,17 +108,6 @@ private:
     std::size_t read_ = 0;
 };
 
-void WriteVisitFiles(const TempDir& dir, const std::string& plainScoreboard) {
-    dir.Write("craps.cfg", "The Pit BBS\r\nJohn\r\nSysop\r\nDOOR.SYS\r\nDOOR.SYS\r\n" + plainScoreboard +
-                               "\r\nSCORES.ANS\r\n1\r\nNO\r\n");
-    std::string dropFile = "COM1:\r\n2400\r\n8\r\n";
-    for (int line = 4; line <= 9; ++line) dropFile += "\r\n";
-    dropFile += "Jane Caller\r\n";
-    for (int line = 11; line <= 18; ++line) dropFile += "\r\n";
-    dropFile += "30\r\nNG\r\n";
-    dir.Write("DOOR.SYS", dropFile);
-}
-
 void MakeDirectory(const TempDir& dir, const std::string& name) { std::filesystem::create_directory(dir.File(name)); }
 void PointAtFullDisk(const TempDir& dir, const std::string& name) {
     std::filesystem::create_symlink("/dev/full", dir.File(name));
@@ -174,7 +163,7 @@ TEST_P(UnwritableFile, IsReportedAndTheVisitGoesBackToTheBbs) {
     const UnwritableCase& c = GetParam();
     if (c.readOnly && ::geteuid() == 0) GTEST_SKIP() << "permissions stop nothing under root";
     TempDir dir, elsewhere;
-    WriteVisitFiles(dir, c.plainScoreboard);
+    WriteRemoteVisitFiles(dir, "NG", c.plainScoreboard);
     c.spoil(dir);
     if (c.readOnly) ::chmod(dir.Path().c_str(), 0555);
     std::string errors = elsewhere.File("stderr");
