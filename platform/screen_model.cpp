@@ -16,7 +16,7 @@ void ScreenModel::Write(std::string_view bytes) {
         switch (byte) {
         case 13:
         case 10: NewLine(); break;
-        case 7: ++bells_; break;
+        case 7: break;  // the bell is the caller's; the sysop's screen shows nothing for it
         case 9:
             do Put(' ');
             while (column_ % 8 != 1 && !wrapPending_);

@@ -28,8 +28,8 @@ public:
     int Background() const { return (colour_ >> 4) & 0x07; }
 
     // Writes bytes at the cursor. CR and LF end the line; 29 moves the cursor one column
-    // left, 28 right, 30 up, 31 down; 7 rings the bell; 9 goes to the next tab stop; other
-    // bytes are drawn as their glyph. Writing past column 80 continues on the next row.
+    // left, 28 right, 30 up, 31 down; 7 (the bell) shows nothing; 9 goes to the next tab
+    // stop; other bytes are drawn as their glyph. Past column 80 text goes on the next row.
     void Write(std::string_view bytes);
     // Moves the cursor to column 1 of the next row, scrolling the window on its last row.
     void NewLine();
@@ -55,8 +55,6 @@ public:
 
     // Counts changes, so that a renderer redraws only after something changed.
     std::uint64_t Version() const { return version_; }
-    // Counts the bells rung since the start.
-    int Bells() const { return bells_; }
 
 private:
     static int Index(int row, int column) { return (row - 1) * kColumns + (column - 1); }
@@ -74,7 +72,6 @@ private:
     int bottom_ = kRows;
     bool cursorVisible_ = true;
     std::uint64_t version_ = 0;
-    int bells_ = 0;
 };
 
 }  // namespace craps

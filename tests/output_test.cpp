@@ -75,8 +75,6 @@ TEST_F(OutputTest, TheMinutesFigureIsRedrawnOnlyWhenItsTextChanges) {
     platform.clock.Set(1991, 3, 15, 10, 0, 0);
     StartRemoteVisit(/*ansi=*/false, "28.5");  // 27 minutes 30 seconds left
     EXPECT_EQ(screen().RowText(24, 76, 79), " 27 ");
-    const std::uint64_t before = screen().Version();
-    (void)before;
     // Mark the figure so that a redraw would show.
     screen().MoveTo(24, 76);
     screen().Write("XXXX");
