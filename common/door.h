@@ -31,8 +31,6 @@ struct DoorSession {
     std::string baudText;
     std::string lineSettings;
     std::string portName;
-    std::uint16_t modemControlAddress = 0;
-    std::uint16_t modemStatusAddress = 0;
     bool isLocal = false;
     bool useAnsi = false;
     bool sendLineFeed = false;
@@ -50,9 +48,10 @@ struct AnsiTable {
 };
 
 struct TerminalState {
+    // The text on its way to the caller: a line held up by the modem (a sysop's key can
+    // be pressed while it waits), or the last key typed into an answer. A chat that
+    // interrupts it writes it at its end; every other action of the sysop leaves it be.
     std::string pendingLine;
-    bool noLineEnd = false;
-    std::string pendingCode;
     int foreground = 13;
     int background = 0;
     bool brightOn = false;
@@ -104,6 +103,8 @@ struct SysopKeysState {
     int running = 0;  // bit per key whose action is running now
     int held = 0;     // bit per key pressed again while its own action runs
     std::array<void (*)(Door&), kSysopKeyCount> actions{};  // bound when the keys are armed
+    // The line that the running action interrupted, kept aside while it runs.
+    std::string* interruptedLine = nullptr;
 };
 
 struct Door {

@@ -77,8 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         door.terminal.maxInputLength = firstLimit;
         for (int prompt = 0; prompt < 64; ++prompt) {
             int limit = door.terminal.maxInputLength;
-            door.terminal.pendingLine = "Enter Choice: ";
-            ReadInput(door);
+            ReadInput(door, "Enter Choice: ");
             const std::string& line = door.terminal.inputLine;
             fuzz::Check(line.size() <= 255, "an answer holds at most 255 characters");
             fuzz::Check(static_cast<int>(line.size()) <= limit,

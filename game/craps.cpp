@@ -4,10 +4,10 @@
 
 #include "common/numbers.h"
 #include "game/dice.h"
+#include "game/instructions.h"
 #include "game/player_file.h"
 #include "game/scoreboard.h"
 #include "game/side_bets.h"
-#include "startup/main_menu.h"
 #include "terminal/colour.h"
 #include "terminal/input.h"
 #include "terminal/output.h"
@@ -18,25 +18,9 @@ namespace {
 
 constexpr float kLastRoll = 24;
 
-// Pieces of one line, each in its colour; the line is ended unless told otherwise.
-struct Piece {
-    const char* text;
-    int colour;
-};
-
-template <std::size_t N>
-void WritePieces(Door& door, const Piece (&pieces)[N]) {
-    for (const Piece& piece : pieces) {
-        door.terminal.pendingLine = piece.text;
-        WriteColoured(door, piece.colour);
-    }
-}
-
+// A label and its value, each in its colour, as one line.
 void WriteTwo(Door& door, const std::string& label, int labelColour, const std::string& value, int valueColour) {
-    door.terminal.pendingLine = label;
-    WriteColoured(door, labelColour);
-    door.terminal.pendingLine = value;
-    WriteColoured(door, valueColour);
+    WriteColoured(door, {{label, labelColour}, {value, valueColour}});
     SendLine(door);
 }
 
@@ -48,16 +32,11 @@ void ShowBetScreen(Door& door) {
     WriteTwo(door, "Max Bet =", 12, " $25000", 15);
     WriteTwo(door, "You currently have $", 10, NumberText(play.bank), 15);
     if (play.rollsUsed == kLastRoll) {
-        door.terminal.pendingLine = "You must bet at least half of your account. ";
-        WriteColoured(door, 12);
-        SendLine(door);
+        ColouredLine(door, "You must bet at least half of your account. ", 12);
     }
-    static const Piece kPrompt[] = {
-        {"ENTER BET,", 12}, {" <", 15}, {"I", 12}, {">", 15}, {" for Instructions, ", 14},
-        {"<", 15},          {"S", 12},  {">", 15}, {" for Scores or ", 14},     {"<", 15},
-        {"Q", 12},          {">", 15},  {" to Quit > ", 14}, {"", 12},
-    };
-    WritePieces(door, kPrompt);
+    WriteColoured(door, {{"ENTER BET,", 12}, {" <", 15}, {"I", 12}, {">", 15}, {" for Instructions, ", 14},
+                         {"<", 15},          {"S", 12},  {">", 15}, {" for Scores or ", 14},     {"<", 15},
+                         {"Q", 12},          {">", 15},  {" to Quit > ", 14}, {"", 12}});
     ReadInput(door);
 }
 
@@ -105,9 +84,7 @@ void Lost(Door& door) {
     ShowOutcome(door, false);
     play.bank = play.bank - play.bet - play.coverCost;
     if (play.bank == 0) {
-        door.terminal.pendingLine = "I'm sorry, you are broke. Come again soon!";
-        WriteColoured(door, 12);
-        SendLine(door);
+        ColouredLine(door, "I'm sorry, you are broke. Come again soon!", 12);
         // Saved before the pause: a caller who hangs up on seeing the message (or the
         // sysop's F10 in it) must not keep the bank that was lost.
         SavePlayer(door);
@@ -157,7 +134,7 @@ int DrawDie(Random& random) { return RandomChoice(random, 6) + 1; }
 int ThrowDice(Door& door) {
     PlayState& play = door.play;
     ClearScreen(door);
-    WriteColoured(door, 11);
+    WriteColoured(door, "", 11);
     if (play.point != 0) WriteTwo(door, "YOUR POINT IS: ", 12, NumberText(play.point), 14);
     SendLine(door);
     int first = DrawDie(door.platform.TheRandom());
@@ -176,9 +153,7 @@ void PlayCraps(Door& door) {
     if (play.bank == 0) play.bank = kNewBank;
     for (;;) {
         if (play.rollsUsed == kRollsPerPlay) {
-            door.terminal.pendingLine = "I'm sorry, you've used up all your rolls! Try again later.";
-            WriteColoured(door, 14);
-            SendLine(door);
+            ColouredLine(door, "I'm sorry, you've used up all your rolls! Try again later.", 14);
             // Saved before the pause, so that a hang-up in it keeps the play's winnings.
             SavePlayer(door);
             IdleSteps(door, kLongPause);

@@ -7,6 +7,10 @@ namespace craps {
 inline constexpr float kRollsPerPlay = 25;
 inline constexpr float kLargestBet = 25000;
 
+// The idle counts after a roll's result and before a visit ends.
+inline constexpr int kShortPause = 1750;
+inline constexpr int kLongPause = 2500;
+
 // How a throw stands for the bet.
 enum class BetResult { kWon, kLost, kOpen };
 // The come-out throw: 7 or 11 wins, 2, 3 or 12 loses, anything else becomes the point.

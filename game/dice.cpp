@@ -66,12 +66,8 @@ std::array<std::string, 5> DieRows(int face) {
 }
 
 void ShowDie(Door& door, int face) {
-    door.terminal.pendingLine.clear();
-    WriteColoured(door, 15);
-    for (const std::string& row : DieRows(face)) {
-        door.terminal.pendingLine = row;
-        SendLine(door);
-    }
+    WriteColoured(door, "", 15);
+    for (const std::string& row : DieRows(face)) SendLine(door, row);
 }
 
 void ShowOutcome(Door& door, bool won) {
@@ -79,9 +75,7 @@ void ShowOutcome(Door& door, bool won) {
     SendLine(door);
     SendLine(door);
     const OutcomeLine& line = (won ? kWinLines : kLossLines)[RandomChoice(door, 5)];
-    door.terminal.pendingLine = line.text;
-    WriteColoured(door, line.colour);
-    SendLine(door);
+    ColouredLine(door, line.text, line.colour);
 }
 
 }  // namespace craps

@@ -1,56 +1,25 @@
 #pragma once
 
-#include <cstddef>
-#include <functional>
 #include <string>
-#include <string_view>
 
 #include "common/door.h"
+#include "game/player_record.h"
 
 namespace craps {
 
-inline constexpr const char* kPlayerFile = "CRAPSUSR.DAT";
-inline constexpr std::size_t kRecordLength = 59;
-inline constexpr std::size_t kNameWidth = 30;
-inline constexpr std::size_t kDateWidth = 10;
-inline constexpr std::size_t kBankWidth = 15;
 inline constexpr float kNewBank = 250;
-
-// The idle counts after a roll's result and before a visit ends.
-inline constexpr int kShortPause = 1750;
-inline constexpr int kLongPause = 2500;
 
 // Operation numbers of the player file for the error log.
 namespace operation {
 inline constexpr int kFindPlayer = 21010;
 inline constexpr int kSavePlayer = 21030;
-inline constexpr int kScanPlayers = 21050;
 }  // namespace operation
-
-// Text cut to the width, or filled with blanks up to it.
-std::string FitField(std::string_view text, std::size_t width);
-// The 30-byte key a caller's name is filed under.
-std::string PlayerKey(std::string_view name);
-
-// One record's 59 bytes: name, date, plays as a little-endian IEEE single, bank text.
-std::string EncodeRecord(const PlayerRecord& record);
-// The record in 59 bytes (fewer are filled with blanks).
-PlayerRecord DecodeRecord(std::string_view bytes);
-
-// The records of an open player file, 1 to the last whole one; a trailing piece shorter
-// than a record is no record. visit returns false to stop the scan. Returns a failure
-// code of the reads, or 0.
-int ScanRecords(RecordFile& file, const std::function<bool(long, const PlayerRecord&)>& visit);
-// The same records undecoded, many at a time: visit gets the number of the first and the
-// bytes of whole records, read in large blocks one after the other.
-int ScanRecordBlocks(RecordFile& file, const std::function<bool(long, std::string_view)>& visit);
-// The number of whole records.
-long RecordCount(RecordFile& file);
 
 // Finds the caller's record by name, or files a new one with $250.
 void FindOrCreatePlayer(Door& door);
-// Counts this visit as one of today's plays, or refuses a caller who has had them all.
-void ApplyDailyLimit(Door& door);
+// Counts this visit as one of today's plays. False, and nothing counted, for a caller
+// who has had all of today's.
+bool ApplyDailyLimit(Door& door);
 // Writes the record back with the bank of the visit ("0" for a player who went broke).
 void SavePlayer(Door& door);
 

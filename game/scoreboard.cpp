@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "common/numbers.h"
-#include "game/player_file.h"
+#include "game/player_record.h"
 #include "platform/ansi_interpreter.h"
 #include "terminal/colour.h"
 #include "terminal/exits.h"
@@ -78,8 +78,6 @@ void MakeExist(Door& door, const std::string& name) {
     if (int failure = door.files().Append(name, ""))
         HandleError(door, failure, operation::kShowScoreboard, "scoreboard file " + name);
 }
-
-constexpr std::size_t kBankOffset = kRecordLength - kBankWidth;
 
 std::uint64_t Word(const char* bytes) {
     std::uint64_t word = 0;
@@ -391,10 +389,7 @@ void ShowScoreboard(Door& door) {
         }
     }
 
-    door.terminal.pendingLine = "YOU HAVE $";
-    WriteColoured(door, 10);
-    door.terminal.pendingLine = NumberText(door.play.bank);
-    WriteColoured(door, 15);
+    WriteColoured(door, {{"YOU HAVE $", 10}, {NumberText(door.play.bank), 15}});
     SendLine(door);
     SendLine(door);
     PressEnter(door);

@@ -19,25 +19,18 @@ float SideBetStake(float point, float bet) {
 
 void OfferSideBets(Door& door) {
     PlayState& play = door.play;
-    TerminalState& terminal = door.terminal;
     int offers = RandomChoice(door, 3);
     for (int offer = 0; offer < offers; ++offer) {
         // An offer is only made while the player could pay for covering it.
         if (play.bank - play.bet - play.coverCost < play.bet) break;
         float stake = SideBetStake(play.point, play.bet);
 
-        terminal.pendingLine = "Another gambler wants to place a sidebet of $" + NumberText(stake) + ".";
-        WriteColoured(door, 10);
-        SendLine(door);
-        terminal.pendingLine = "It will cost you $" + NumberText(play.bet) + " to cover his bet if you lose.";
-        WriteColoured(door, 14);
-        SendLine(door);
-        terminal.pendingLine = "Do you cover? (y/N): ";
-        WriteColoured(door, 12);
-        WriteColoured(door, 15);
+        ColouredLine(door, "Another gambler wants to place a sidebet of $" + NumberText(stake) + ".", 10);
+        ColouredLine(door, "It will cost you $" + NumberText(play.bet) + " to cover his bet if you lose.", 14);
+        WriteColoured(door, {{"Do you cover? (y/N): ", 12}, {"", 15}});
         ReadInput(door);
 
-        const std::string& answer = terminal.inputLine;
+        const std::string& answer = door.terminal.inputLine;
         if (answer.size() == 1 && std::toupper(static_cast<unsigned char>(answer[0])) == 'Y') {
             play.sideWinnings += stake;
             play.coverCost += play.bet;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "game/craps.h"
 #include "game/player_file.h"
 #include "game/scoreboard.h"
 #include "startup/configuration.h"
@@ -10,6 +11,9 @@
 #include "startup/main_menu.h"
 #include "startup/modem_port.h"
 #include "startup/opening_screens.h"
+#include "sysop/arm_keys.h"
+#include "terminal/colour.h"
+#include "terminal/output.h"
 #include "terminal/time_limit.h"
 
 namespace craps {
@@ -29,6 +33,12 @@ void RefuseStart(Door& door, const std::string& line) {
     door.screen().NewLine();
     door.platform.Warn(line);
     door.platform.EndProgram(ExitStatus::kRefused);
+}
+
+void TurnAwayForToday(Door& door) {
+    ColouredLine(door, "Hey guy! You've already had your plays today! Come back tomorrow!", 10);
+    IdleSteps(door, kLongPause);
+    CloseVisit(door);
 }
 
 void RunDoor(Door& door, const std::string& argument) {
@@ -56,7 +66,7 @@ void RunDoor(Door& door, const std::string& argument) {
     ShowTitle(door);
     MonthlyHandOver(door);
     FindOrCreatePlayer(door);
-    ApplyDailyLimit(door);
+    if (!ApplyDailyLimit(door)) TurnAwayForToday(door);
     MainMenu(door);
 }
 

@@ -14,4 +14,8 @@ namespace craps {
 // error, nothing else written, no file touched.
 [[noreturn]] void RefuseStart(Door& door, const std::string& line);
 
+// A caller who has had all of today's plays is told so and sees the scoreboard on the
+// way back to the BBS.
+[[noreturn]] void TurnAwayForToday(Door& door);
+
 }  // namespace craps

@@ -7,8 +7,5 @@ namespace craps {
 // The menu of instructions, play, high scores and quit, asked again until the caller
 // plays or quits. Never returns: the visit ends inside it or in the game it leads to.
 [[noreturn]] void MainMenu(Door& door);
-// The two pages of instructions, each until ENTER. The caller redraws its own screen
-// afterwards.
-void ShowInstructions(Door& door);
 
 }  // namespace craps

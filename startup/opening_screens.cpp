@@ -43,10 +43,10 @@ void AskAnsi(Door& door) {
     TerminalState& terminal = door.terminal;
     for (;;) {
         ClearScreen(door);
-        EndLine(door);
-        EndLine(door);
-        WriteText(door, "Do you wish to use ANSI graphics? (Y/N): ", 12);
-        WriteText(door, "", 15);
+        SendLine(door);
+        SendLine(door);
+        WriteColoured(door, "Do you wish to use ANSI graphics? (Y/N): ", 12);
+        WriteColoured(door, "", 15);
         terminal.maxInputLength = 1;
         ReadInput(door);
         std::string answer = terminal.inputLine;
@@ -70,14 +70,14 @@ void ShowTitle(Door& door) {
     for (const char* row : kBigTitle) ColouredLine(door, std::string(12, ' ') + row, 11);
     for (const char* row : kBigCraps) ColouredLine(door, std::string(25, ' ') + row, 14);
 
-    WriteText(door, std::string(8, ' ') + Dashes(21), 15);
-    WriteText(door, std::string(" VERSION ") + kVersionText, 10);
+    WriteColoured(door, std::string(8, ' ') + Dashes(21), 15);
+    WriteColoured(door, std::string(" VERSION ") + kVersionText, 10);
     ColouredLine(door, " " + Dashes(30), 15);
 
-    for (int row = 9; row <= 11; ++row) EndLine(door);
+    for (int row = 9; row <= 11; ++row) SendLine(door);
     ColouredLine(door, std::string(19, ' ') + Dashes(42), 15);
     ColouredLine(door, std::string(19, ' ') + Dashes(42), 15);
-    EndLine(door);
+    SendLine(door);
     PressEnter(door);
 }
 

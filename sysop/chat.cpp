@@ -3,9 +3,9 @@
 #include <cctype>
 #include <optional>
 
-#include "sysop/hot_keys.h"
 #include "terminal/colour.h"
 #include "terminal/exits.h"
+#include "terminal/hot_keys.h"
 #include "terminal/input.h"
 #include "terminal/output.h"
 
@@ -35,7 +35,6 @@ void Echo(Door& door, std::string_view bytes) {
 }
 
 void Greet(Door& door) {
-    TerminalState& terminal = door.terminal;
     SendLine(door);
     SendLine(door);
 
@@ -50,9 +49,7 @@ void Greet(Door& door) {
 
     std::string name = door.session.callerName;
     for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    terminal.pendingLine = "Hello " + name;
-    WriteColoured(door, 11);
-    SendLine(door);
+    ColouredLine(door, "Hello " + name, 11);
     SendLine(door);
     screen.SetColour(11, 0);
     CheckCarrier(door);
@@ -103,9 +100,8 @@ void Converse(Door& door) {
 void SysopChat(Door& door) {
     TerminalState& terminal = door.terminal;
     double chatTimeLeft = door.clock.visitDeadline - VisitSeconds(door);
-    std::string savedLine = terminal.pendingLine;
-    terminal.noLineEnd = false;
-    terminal.pendingLine.clear();
+    // What was on its way to the caller when the key came is written after the chat.
+    std::string interrupted = TakeInterruptedLine(door);
 
     Greet(door);
     Converse(door);
@@ -114,18 +110,13 @@ void SysopChat(Door& door) {
     double now = VisitSeconds(door);
     door.clock.visitDeadline = now + chatTimeLeft;
     terminal.inputDeadline = now + kAnswerSecondsAfterChat;
-    terminal.pendingLine.clear();
-    terminal.noLineEnd = false;
     SendLine(door);
     // A half-typed answer at the interrupted prompt is dropped; it stays on the screens.
     terminal.inputLine.clear();
-    terminal.pendingLine = "I'll type at you again...";
-    WriteColoured(door, 10);
-    SendLine(door);
+    ColouredLine(door, "I'll type at you again...", 10);
     IdleSteps(door, 200);
     SendLine(door);
-    terminal.pendingLine = savedLine;
-    SendLine(door);
+    SendLine(door, interrupted);
 }
 
 }  // namespace craps

@@ -1,28 +1,16 @@
 #include "sysop/drop_to_dos.h"
 
-#include "sysop/status_line.h"
 #include "terminal/colour.h"
 #include "terminal/input.h"
 #include "terminal/output.h"
+#include "terminal/status_line.h"
 
 namespace craps {
 
 void DropToDos(Door& door) {
-    TerminalState& terminal = door.terminal;
-    // A line caught half-way through its writing (the key pressed in the clear-to-send
-    // wait) is put back afterwards, so that the interrupted write still delivers it.
-    std::string pendingLine = terminal.pendingLine;
-    std::string pendingCode = terminal.pendingCode;
-    bool noLineEnd = terminal.noLineEnd;
-    terminal.pendingLine.clear();
-    terminal.pendingCode.clear();
-    terminal.noLineEnd = false;
-
     SendLine(door);
     SendLine(door);
-    terminal.pendingLine = "Sysop has dropped to DOS.  Please wait a sec...";
-    WriteColoured(door, 14);
-    SendLine(door);
+    ColouredLine(door, "Sysop has dropped to DOS.  Please wait a sec...", 14);
     IdleSteps(door, 200);
 
     ScreenModel& screen = door.screen();
@@ -46,15 +34,8 @@ void DropToDos(Door& door) {
     DrawStatusLine(door);
     CheckCarrier(door);
     SendLine(door);
-    terminal.pendingLine = "Sysop has returned from DOS, You may now continue...";
-    WriteColoured(door, 14);
-    SendLine(door);
-    terminal.pendingLine = " ";
-    SendLine(door);
-
-    terminal.pendingLine = pendingLine;
-    terminal.pendingCode = pendingCode;
-    terminal.noLineEnd = noLineEnd;
+    ColouredLine(door, "Sysop has returned from DOS, You may now continue...", 14);
+    SendLine(door, " ");
 }
 
 }  // namespace craps

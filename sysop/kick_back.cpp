@@ -2,6 +2,7 @@
 
 #include "terminal/colour.h"
 #include "terminal/exits.h"
+#include "terminal/hot_keys.h"
 #include "terminal/output.h"
 
 namespace craps {
@@ -9,13 +10,10 @@ namespace craps {
 void KickBackToBbs(Door& door) {
     // From the press on the visit is leaving: no other sysop key starts anything now.
     door.ending = true;
-    TerminalState& terminal = door.terminal;
     // Whatever the interrupted step was about to write (the last key of a half-typed
     // answer, a prompt without its line end) is abandoned with the visit, so that the
     // caller gets the two empty lines before the message and no stray character.
-    terminal.pendingLine.clear();
-    terminal.pendingCode.clear();
-    terminal.noLineEnd = false;
+    TakeInterruptedLine(door);
 
     ClearScreen(door);
 
@@ -27,13 +25,8 @@ void KickBackToBbs(Door& door) {
 
     SendLine(door);
     SendLine(door);
-    terminal.pendingLine = "A CRITICAL error has occured!!!!!";
-    WriteColoured(door, 12);
-    SendLine(door);
-    terminal.pendingLine = "Returning you to ";
-    WriteColoured(door, 11);
-    terminal.pendingLine = door.session.bbsName;
-    WriteColoured(door, 14);
+    ColouredLine(door, "A CRITICAL error has occured!!!!!", 12);
+    WriteColoured(door, {{"Returning you to ", 11}, {door.session.bbsName, 14}});
     SendLine(door);
     ReturnToBbs(door, ExitStatus::kSysopKick);
 }

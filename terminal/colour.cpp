@@ -1,10 +1,35 @@
 #include "terminal/colour.h"
 
-#include "sysop/status_line.h"
+#include <string>
+
 #include "terminal/input.h"
 #include "terminal/output.h"
+#include "terminal/status_line.h"
 
 namespace craps {
+
+namespace {
+
+// Sends the code (a colour, or the clear screen) and the text to the caller and writes
+// the text locally in the current colour.
+void ApplyColour(Door& door, const std::string& code, std::string_view text) {
+    TerminalState& terminal = door.terminal;
+    // The very first coloured text of a visit comes in the normal shade; the bold
+    // attribute switched on after it makes every later text bright.
+    bool first = !terminal.brightOn;
+    int shown = first ? terminal.foreground - 8 : terminal.foreground;
+    if (first) SendToCaller(door, door.ansi.attributesOff);
+    door.screen().SetColour(shown, terminal.background);
+    SendToCaller(door, code + std::string(text));
+    WriteLocal(door, text);
+    if (first) {
+        SendToCaller(door, door.ansi.boldOn);
+        terminal.brightOn = true;
+    }
+    CheckCarrier(door);
+}
+
+}  // namespace
 
 void EnableAnsi(Door& door) {
     static const char* const kColours[] = {"\x1b[32;40m", "\x1b[36;40m", "\x1b[31;40m",
@@ -19,51 +44,24 @@ void EnableAnsi(Door& door) {
 
 void DisableAnsi(Door& door) { door.ansi = AnsiTable{}; }
 
-void WriteColoured(Door& door, int colour) {
+void WriteColoured(Door& door, std::string_view text, int colour) {
     door.terminal.foreground = colour;
-    door.terminal.pendingCode = door.ansi.Colour(colour);
-    ApplyColour(door);
+    ApplyColour(door, door.ansi.Colour(colour), text);
 }
 
-void ApplyColour(Door& door) {
-    TerminalState& terminal = door.terminal;
-    // The very first coloured text of a visit comes in the normal shade; the bold
-    // attribute switched on after it makes every later text bright.
-    bool first = !terminal.brightOn;
-    int shown = first ? terminal.foreground - 8 : terminal.foreground;
-    if (first) SendToCaller(door, door.ansi.attributesOff);
-    door.screen().SetColour(shown, terminal.background);
-    SendToCaller(door, terminal.pendingCode + terminal.pendingLine);
-    WriteLocal(door, terminal.pendingLine);
-    if (first) {
-        SendToCaller(door, door.ansi.boldOn);
-        terminal.brightOn = true;
-    }
-    terminal.pendingCode.clear();
-    terminal.pendingLine.clear();
-    CheckCarrier(door);
+void WriteColoured(Door& door, std::initializer_list<ColouredText> pieces) {
+    for (const ColouredText& piece : pieces) WriteColoured(door, piece.text, piece.colour);
+}
+
+void ColouredLine(Door& door, std::string_view text, int colour) {
+    WriteColoured(door, text, colour);
+    SendLine(door);
 }
 
 void ClearScreen(Door& door) {
     door.screen().ClearWindow();
-    door.terminal.pendingCode = door.ansi.clearScreen;
-    ApplyColour(door);
+    ApplyColour(door, door.ansi.clearScreen, {});
     DrawStatusLine(door);
-}
-
-void WriteText(Door& door, const std::string& text, int colour) {
-    door.terminal.pendingLine = text;
-    WriteColoured(door, colour);
-}
-
-void EndLine(Door& door) {
-    door.terminal.pendingLine.clear();
-    SendLine(door);
-}
-
-void ColouredLine(Door& door, const std::string& text, int colour) {
-    WriteText(door, text, colour);
-    EndLine(door);
 }
 
 }  // namespace craps

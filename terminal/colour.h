@@ -1,6 +1,7 @@
 #pragma once
 
-#include <string>
+#include <initializer_list>
+#include <string_view>
 
 #include "common/door.h"
 
@@ -8,18 +9,20 @@ namespace craps {
 
 void EnableAnsi(Door& door);
 void DisableAnsi(Door& door);
-// Writes pendingLine without line end in colour 10-15 on both sides, and empties it.
-void WriteColoured(Door& door, int colour);
-// Clears the local text window and the caller's screen, writes any pending text and
-// draws the status line again.
-void ClearScreen(Door& door);
-// The common step of WriteColoured and ClearScreen.
-void ApplyColour(Door& door);
 
-// What the screens are drawn with: a piece of text in a colour without line end, a line
-// end on both sides, and a whole line in one colour.
-void WriteText(Door& door, const std::string& text, int colour);
-void EndLine(Door& door);
-void ColouredLine(Door& door, const std::string& text, int colour);
+// A piece of text and the colour (10 to 15) it is written in.
+struct ColouredText {
+    std::string_view text;
+    int colour;
+};
+
+// Writes the text without line end in colour 10-15 on both sides.
+void WriteColoured(Door& door, std::string_view text, int colour);
+// Pieces one after the other, each in its colour, without line end.
+void WriteColoured(Door& door, std::initializer_list<ColouredText> pieces);
+// A whole line in one colour: the text, then the line end.
+void ColouredLine(Door& door, std::string_view text, int colour);
+// Clears the local text window and the caller's screen and draws the status line again.
+void ClearScreen(Door& door);
 
 }  // namespace craps

@@ -67,13 +67,13 @@ void HandleError(Door& door, int code, int operation, const std::string& detail)
         ExitDoor(door, ExitStatus::kFailure);
     }
 
-    if (!message.empty()) {
-        terminal.pendingLine = message;
-        SendLine(door);
-    }
-    WriteLocal(door, terminal.pendingLine);
+    // Without a message of its own the handler shows the line that was on its way when
+    // the failure came, on both sides.
+    std::string leftOver = message.empty() ? terminal.pendingLine : std::string();
+    if (!message.empty()) SendLine(door, message);
+    WriteLocal(door, leftOver);
     door.screen().NewLine();
-    SendLine(door);
+    SendLine(door, leftOver);
     TellSysop(door, code, operation, detail);
     ReturnToBbs(door, ExitStatus::kFailure);
 }
@@ -81,15 +81,9 @@ void HandleError(Door& door, int code, int operation, const std::string& detail)
 void ReturnToBbs(Door& door, ExitStatus status) {
     // No sysop key may start anything once the visit is on its way out.
     door.ending = true;
-    TerminalState& terminal = door.terminal;
-    terminal.pendingLine = "Closing ";
-    WriteColoured(door, 11);
-    terminal.pendingLine = kProgramTitle;
-    WriteColoured(door, 14);
+    WriteColoured(door, {{"Closing ", 11}, {kProgramTitle, 14}});
     SendLine(door);
-    terminal.pendingLine = "Now Returning to BBS";
-    WriteColoured(door, 10);
-    SendLine(door);
+    ColouredLine(door, "Now Returning to BBS", 10);
     ExitDoor(door, status);
 }
 

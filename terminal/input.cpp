@@ -4,8 +4,8 @@
 #include <cmath>
 #include <optional>
 
-#include "sysop/hot_keys.h"
 #include "terminal/exits.h"
+#include "terminal/hot_keys.h"
 #include "terminal/output.h"
 
 namespace craps {
@@ -51,10 +51,9 @@ void SplitAnswers(TerminalState& terminal) {
 
 }  // namespace
 
-void ReadInput(Door& door) {
+void ReadInput(Door& door, std::string_view prompt) {
     TerminalState& terminal = door.terminal;
-    terminal.noLineEnd = true;
-    SendLine(door);
+    SendText(door, prompt);
     terminal.inputLine.clear();
     terminal.inputDeadline = VisitSeconds(door) + kIdleLimitSeconds;
 
@@ -76,7 +75,6 @@ void ReadInput(Door& door) {
         if (key->IsSpecial()) continue;
         unsigned char character = key->character;
         if (character == kEnter) {
-            terminal.noLineEnd = false;
             terminal.pendingLine.clear();
             SendLine(door);
             terminal.maxInputLength = static_cast<int>(kLongestLine);
@@ -101,14 +99,11 @@ void ReadInput(Door& door) {
         terminal.inputLine += typed;
         // Kept for a chat that interrupts the answer: it writes what was pending.
         terminal.pendingLine = typed;
-        terminal.noLineEnd = true;
         CheckCarrier(door);
     }
 
     SplitAnswers(terminal);
-    terminal.noLineEnd = false;
     terminal.pendingLine.clear();
-    terminal.pendingCode.clear();
 }
 
 void CheckCarrier(Door& door) {

@@ -1,9 +1,9 @@
 #include "terminal/output.h"
 
 #include "common/numbers.h"
-#include "sysop/hot_keys.h"
 #include "terminal/colour.h"
 #include "terminal/exits.h"
+#include "terminal/hot_keys.h"
 #include "terminal/input.h"
 #include "terminal/time_limit.h"
 
@@ -24,14 +24,37 @@ void RefreshMinutesFigure(Door& door) {
     screen.SetColour(15, 1);
     screen.Write("    ");
     screen.MoveTo(24, 76);
-    screen.ShowCursor(false);
-    screen.SetColour(15, 1);
     screen.Write(figure);
     screen.SetWindow(1, 23);
     screen.MoveTo(row, column);
     screen.ShowCursor(true);
     door.clock.minutesShown = figure;
     screen.SetColour(11, 0);
+}
+
+void SendPiece(Door& door, std::string_view text, bool lineEnd) {
+    TerminalState& terminal = door.terminal;
+    RefreshMinutesFigure(door);
+    // In flight until it has left: a chat started while the modem holds it back writes
+    // it itself, and the caller then gets only what is left of it here (nothing).
+    terminal.pendingLine.assign(text);
+    WriteLocal(door, text);
+    if (lineEnd) door.screen().NewLine();
+    if (door.remote()) {
+        WaitClearToSend(door);
+        if (!lineEnd) {
+            SendToCaller(door, terminal.pendingLine);
+        } else {
+            SendToCaller(door, terminal.pendingLine + "\r");
+            WaitClearToSend(door);
+            if (door.session.sendLineFeed) SendToCaller(door, "\n");
+        }
+        CheckCarrier(door);
+    }
+    CheckTimeLimit(door);
+    WarnTimeLeft(door);
+    terminal.pendingLine.clear();
+    PollSysopKeys(door);
 }
 
 }  // namespace
@@ -49,45 +72,9 @@ double VisitSeconds(Door& door) {
            now.hour * 3600.0 + now.minute * 60.0 + now.second;
 }
 
-long SecondsSinceMidnight(Door& door) {
-    std::string text = TimeText(door.platform.TheClock().Now());
-    auto field = [&text](std::size_t at) { return static_cast<long>(NumberValue(text.substr(at, 2))); };
-    return field(0) * 3600 + field(3) * 60 + field(6);
-}
+void SendLine(Door& door, std::string_view text) { SendPiece(door, text, true); }
 
-void SendLine(Door& door) {
-    TerminalState& terminal = door.terminal;
-    RefreshMinutesFigure(door);
-    if (terminal.noLineEnd) {
-        terminal.noLineEnd = false;
-        WriteLocal(door, terminal.pendingLine);
-        if (door.remote()) {
-            WaitClearToSend(door);
-            SendToCaller(door, terminal.pendingCode);
-            terminal.pendingCode.clear();
-            SendToCaller(door, terminal.pendingLine);
-            CheckCarrier(door);
-        }
-    } else {
-        WriteLocal(door, terminal.pendingLine);
-        door.screen().NewLine();
-        if (door.remote()) {
-            WaitClearToSend(door);
-            SendToCaller(door, terminal.pendingCode);
-            terminal.pendingCode.clear();
-            WaitClearToSend(door);
-            SendToCaller(door, terminal.pendingLine + "\r");
-            WaitClearToSend(door);
-            if (door.session.sendLineFeed) SendToCaller(door, "\n");
-            CheckCarrier(door);
-        }
-    }
-    CheckTimeLimit(door);
-    WarnTimeLeft(door);
-    terminal.pendingLine.clear();
-    terminal.noLineEnd = false;
-    PollSysopKeys(door);
-}
+void SendText(Door& door, std::string_view text) { SendPiece(door, text, false); }
 
 void SendNotice(Door& door, std::string_view text) {
     WriteLocal(door, text);
@@ -95,28 +82,14 @@ void SendNotice(Door& door, std::string_view text) {
     SendToCaller(door, std::string(text) + "\r");
 }
 
-void CentreLine(Door& door) {
-    std::string& line = door.terminal.pendingLine;
-    if (line.size() >= 79) return;
-    line.insert(0, (80 - line.size()) / 2, ' ');
-}
-
 void PressEnter(Door& door) {
-    static const struct {
-        const char* text;
-        int colour;
-    } kPieces[] = {{"                       --> Press ", 14},
-                   {"[", 15},
-                   {"ENTER", 12},
-                   {"]", 15},
-                   {" to continue <--", 14}};
-    for (const auto& piece : kPieces) {
-        door.terminal.pendingLine = piece.text;
-        WriteColoured(door, piece.colour);
-    }
+    WriteColoured(door, {{"                       --> Press ", 14},
+                         {"[", 15},
+                         {"ENTER", 12},
+                         {"]", 15},
+                         {" to continue <--", 14}});
     SendLine(door);
-    door.terminal.noLineEnd = true;
-    SendLine(door);
+    SendText(door);
     door.terminal.maxInputLength = 0;
     ReadInput(door);
 }

@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "common/numbers.h"
-#include "sysop/status_line.h"
 #include "terminal/exits.h"
 #include "terminal/output.h"
+#include "terminal/status_line.h"
 
 namespace craps {
 

@@ -27,13 +27,11 @@ TEST_F(ExitsTest, FailedWritesToTheLineCountTowardsTheTen) {
     StartRemoteVisit(/*ansi=*/false);
     platform.line.failWrites = 9;
     for (int i = 0; i < 5; ++i) {  // each line is two writes: text and CR, then LF
-        door.terminal.pendingLine = "lost";
-        SendLine(door);
+        SendLine(door, "lost");
     }
     EXPECT_EQ(door.retryCount, 9);
     platform.line.failWrites = 1;
-    door.terminal.pendingLine = "the tenth";
-    EXPECT_EQ(RunToEnd([&] { SendLine(door); }), ExitStatus::kFailure);
+    EXPECT_EQ(RunToEnd([&] { SendLine(door, "the tenth"); }), ExitStatus::kFailure);
     EXPECT_TRUE(dir.Exists("door.ERR"));
 }
 

@@ -2,6 +2,7 @@
 
 #include "game/player_file.h"
 #include "game/scoreboard.h"
+#include "startup/entry.h"
 #include "terminal/time_limit.h"
 #include "tests/game_fixture.h"
 
@@ -122,16 +123,8 @@ TEST_F(GameTest, DailyRuleCountsPlaysPerDay) {
         std::string file = EncodeRecord({"Jane Caller", c.storedDate, c.storedPlays, " 75"});
         fresh.Write(kPlayerFile, file);
         FindOrCreatePlayer(visit);
-        here.TypeLocal("\r");  // the scoreboard's ENTER after a refusal
-        bool ended = false;
-        try {
-            ApplyDailyLimit(visit);
-        } catch (const VisitEnded& end) {
-            ended = true;
-            EXPECT_EQ(end.status, ExitStatus::kReturned);
-        }
         std::string why = std::string("limit ") + c.limit + ", " + c.storedDate;
-        EXPECT_EQ(!ended, c.admitted) << why;
+        EXPECT_EQ(ApplyDailyLimit(visit), c.admitted) << why;
         EXPECT_EQ(visit.player.plays, c.playsAfter) << why;
         EXPECT_EQ(fresh.Read(kPlayerFile), file) << why;
     }
@@ -142,7 +135,8 @@ TEST_F(GameTest, ZeroPlaysPerDayRefusesANewPlayerAfterTheLongPause) {
     FindOrCreatePlayer(door);
     double before = platform.clock.Seconds();
     platform.CallerTypes("\r");
-    EXPECT_EQ(RunToEnd([&] { ApplyDailyLimit(door); }), ExitStatus::kReturned);
+    ASSERT_FALSE(ApplyDailyLimit(door));
+    EXPECT_EQ(RunToEnd([&] { TurnAwayForToday(door); }), ExitStatus::kReturned);
     EXPECT_NEAR(platform.clock.Seconds() - before, 2.5, 0.1);
     std::string sent = TakeSent();
     EXPECT_EQ(sent.find("Hey guy! You've already had your plays today! Come back tomorrow!\r\n"), 0u);

@@ -223,8 +223,7 @@ TEST_F(HangUpWhileCtsIsLow, EndsTheWaitAndTheVisitAtOnceWithNothingSent) {
     platform.HangUpAfter(30);
     double started = platform.clock.Seconds();
     auto ended = RunToEnd([&] {
-        door.terminal.pendingLine = "Enter Choice: ";
-        ReadInput(door);
+        ReadInput(door, "Enter Choice: ");
     });
     EXPECT_EQ(ended, ExitStatus::kCarrierLost);
     double waited = platform.clock.Seconds() - started;

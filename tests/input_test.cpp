@@ -130,8 +130,7 @@ TEST_F(InputTest, TheCarrierMessageStartsInColumnOneForALongBbsName) {
 TEST_F(InputTest, TheClearToSendWaitEndsWhenTheCallerHangsUpMeanwhile) {
     platform.line.status = modem::kCarrierDetect;  // CTS, DSR and ring all low
     platform.HangUpAfter(5);
-    door.terminal.pendingLine = "held";
-    ASSERT_EQ(RunToEnd([&] { SendLine(door); }), ExitStatus::kCarrierLost);
+    ASSERT_EQ(RunToEnd([&] { SendLine(door, "held"); }), ExitStatus::kCarrierLost);
     EXPECT_EQ(TakeSent(), "");
 }
 

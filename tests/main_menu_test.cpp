@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "game/player_file.h"
+#include "game/instructions.h"
 #include "startup/main_menu.h"
 #include "tests/screen_fixtures.h"
 

@@ -6,6 +6,7 @@
 #include "platform/keys.h"
 #include "startup/entry.h"
 #include "startup/modem_port.h"
+#include "sysop/arm_keys.h"
 #include "terminal/output.h"
 #include "terminal/time_limit.h"
 #include "tests/door_fixture.h"
@@ -17,7 +18,6 @@ struct PortCase {
     const char* name;
     std::string portSpeedSetting, portName, callerSpeed, lineSettings;
     std::string openText;
-    std::uint16_t control, status;
 };
 
 void PrintTo(const PortCase& c, std::ostream* out) { *out << c.name; }
@@ -41,26 +41,21 @@ TEST_P(OpenPortTest, OpensAtTheRightSpeedAndShowsTheCallersSpeed) {
     EXPECT_EQ(platform.line.openText, c.openText);
     EXPECT_TRUE(platform.line.open);
     EXPECT_TRUE(door.portOpen);
-    EXPECT_EQ(session.modemControlAddress, c.control);
-    EXPECT_EQ(session.modemStatusAddress, c.status);
     EXPECT_EQ(session.baudText, c.callerSpeed);
     const std::string shown = "(" + c.callerSpeed + ")";
     EXPECT_EQ(screen().RowText(24, 60, 59 + static_cast<int>(shown.size())), shown);
     // Every line to a remote caller ends with CR and LF.
     TakeSent();
-    door.terminal.pendingLine = "Hi";
-    SendLine(door);
+    SendLine(door, "Hi");
     EXPECT_EQ(TakeSent(), "Hi\r\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Settings, OpenPortTest,
-    ::testing::Values(PortCase{"CallersSpeed", "NO", "COM1", "2400", ",E,7,1,CS,DS,CD", "COM1:2400,E,7,1,CS,DS,CD",
-                               1020, 1022},
-                      PortCase{"LockedPort", "19200", "COM2", "2400", ",N,8,1,CS,DS,CD", "COM2:19200,N,8,1,CS,DS,CD",
-                               764, 766},
+    ::testing::Values(PortCase{"CallersSpeed", "NO", "COM1", "2400", ",E,7,1,CS,DS,CD", "COM1:2400,E,7,1,CS,DS,CD"},
+                      PortCase{"LockedPort", "19200", "COM2", "2400", ",N,8,1,CS,DS,CD", "COM2:19200,N,8,1,CS,DS,CD"},
                       PortCase{"NoInSmallLetters", "no", "COM1", "9600", ",N,8,1,CS,DS,CD",
-                               "COM1:9600,N,8,1,CS,DS,CD", 1020, 1022}),
+                               "COM1:9600,N,8,1,CS,DS,CD"}),
     [](const ::testing::TestParamInfo<PortCase>& param) { return std::string(param.param.name); });
 
 TEST_F(DoorTest, APortThatWillNotOpenEndsTheVisitThroughTheErrorHandler) {
@@ -87,8 +82,6 @@ TEST_F(DoorTest, ALocalTestVisitOpensNoPortAndKeepsF7Off) {
     EXPECT_EQ(RunToEnd([&] { RunDoor(door, "LOCAL"); }), ExitStatus::kSysopKick);
     EXPECT_TRUE(platform.line.openText.empty());
     EXPECT_FALSE(door.portOpen);
-    EXPECT_EQ(door.session.modemControlAddress, 0);
-    EXPECT_EQ(door.session.modemStatusAddress, 0);
     bool chatted = false, kicked = false;
     for (int row = 1; row <= 23; ++row) {
         chatted |= screen().RowText(row).find("Sysop, press") != std::string::npos;

@@ -15,60 +15,41 @@ TEST_F(OutputTest, TheFirstColouredTextOfAVisitIsNormalThenBoldFollows) {
     StartRemoteVisit(/*ansi=*/true);
     // Start a fresh visit's colours: the status line drew in colour already.
     door.terminal.brightOn = false;
-    door.terminal.pendingLine = "Hello";
-    WriteColoured(door, 10);
+    WriteColoured(door, "Hello", 10);
     EXPECT_EQ(TakeSent(), "\x1b[0m\x1b[32;40mHello\x1b[1m");
     EXPECT_EQ(door.terminal.foreground, 10);
     EXPECT_TRUE(door.terminal.brightOn);
     EXPECT_EQ(screen().At(1, 1).colour & 0x0F, 2);
 
-    door.terminal.pendingLine = "Hello";
-    WriteColoured(door, 10);
+    WriteColoured(door, "Hello", 10);
     EXPECT_EQ(TakeSent(), "\x1b[32;40mHello");
     EXPECT_EQ(screen().At(1, 6).colour & 0x0F, 10);
-    EXPECT_TRUE(door.terminal.pendingLine.empty());
 }
 
 TEST_F(OutputTest, WithAnsiOffTheCallerGetsTheTextOnly) {
     StartRemoteVisit(/*ansi=*/false);
     door.terminal.brightOn = false;
     for (int time = 0; time < 2; ++time) {
-        door.terminal.pendingLine = "Hello";
-        WriteColoured(door, 12);
+        WriteColoured(door, "Hello", 12);
         EXPECT_EQ(TakeSent(), "Hello");
     }
-    WriteColoured(door, 15);  // an empty text only switches the colour
+    WriteColoured(door, "", 15);  // an empty text only switches the colour
     EXPECT_EQ(TakeSent(), "");
 }
 
 TEST_F(OutputTest, LineEndsOfLinesAndNotices) {
     StartRemoteVisit(/*ansi=*/false);
-    door.terminal.pendingLine = "one";
-    SendLine(door);
+    SendLine(door, "one");
     EXPECT_EQ(TakeSent(), "one\r\n");
     SendLine(door);
     EXPECT_EQ(TakeSent(), "\r\n");
-    door.terminal.pendingLine = "prompt: ";
-    door.terminal.noLineEnd = true;
-    SendLine(door);
+    SendText(door, "prompt: ");
     EXPECT_EQ(TakeSent(), "prompt: ");
-    EXPECT_FALSE(door.terminal.noLineEnd);
-    door.terminal.pendingLine = "again";
-    SendLine(door);
+    SendLine(door, "again");
     EXPECT_EQ(TakeSent(), "again\r\n");
     SendNotice(door, "notice");
     EXPECT_EQ(TakeSent(), "notice\r");
     EXPECT_EQ(screen().RowText(screen().Row() - 1, 1, 6), "notice");
-}
-
-TEST_F(OutputTest, APendingCodeGoesAheadOfTheNextLineOnce) {
-    StartRemoteVisit(/*ansi=*/false);
-    door.terminal.pendingCode = "\x1b[2J";
-    door.terminal.pendingLine = "text";
-    SendLine(door);
-    door.terminal.pendingLine = "more";
-    SendLine(door);
-    EXPECT_EQ(TakeSent(), "\x1b[2Jtext\r\nmore\r\n");
 }
 
 TEST_F(OutputTest, TheMinutesFigureIsRedrawnOnlyWhenItsTextChanges) {
@@ -90,16 +71,14 @@ TEST_F(OutputTest, TheMinutesFigureIsRedrawnOnlyWhenItsTextChanges) {
     // The text window and cursor are as they were, and local text is now bright cyan.
     EXPECT_EQ(screen().WindowBottom(), 23);
     EXPECT_EQ(screen().Row(), 7);
-    door.terminal.pendingLine = "cyan";
-    SendLine(door);
+    SendLine(door, "cyan");
     EXPECT_EQ(screen().At(7, 1).colour, 0x0B);
 }
 
 TEST_F(OutputTest, ALocalVisitNeverTouchesThePort) {
     StartLocalVisit();
     EnableAnsi(door);
-    door.terminal.pendingLine = "local";
-    WriteColoured(door, 11);
+    WriteColoured(door, "local", 11);
     SendLine(door);
     SendNotice(door, "notice");
     ClearScreen(door);
@@ -107,22 +86,9 @@ TEST_F(OutputTest, ALocalVisitNeverTouchesThePort) {
     EXPECT_EQ(platform.line.statusReads, 0);
 }
 
-TEST_F(OutputTest, CentreLinePutsHalfTheRestInFront) {
-    const struct {
-        std::size_t length;
-        std::size_t blanks;
-    } cases[] = {{20, 30}, {21, 29}, {0, 40}, {78, 1}, {79, 0}, {85, 0}};
-    for (const auto& c : cases) {
-        door.terminal.pendingLine = std::string(c.length, 'x');
-        CentreLine(door);
-        EXPECT_EQ(door.terminal.pendingLine.size(), c.length + c.blanks) << c.length;
-    }
-}
-
 TEST_F(OutputTest, ClearScreenWithAnsiOffSendsNothingButRedrawsTheStatusLine) {
     StartRemoteVisit(/*ansi=*/false);
-    door.terminal.pendingLine = "left over";
-    SendLine(door);
+    SendLine(door, "left over");
     TakeSent();
     screen().MoveTo(24, 2);
     screen().Write("garbage");

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "sysop/status_line.h"
+#include "terminal/status_line.h"
 #include "tests/door_fixture.h"
 
 namespace craps {

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "platform/keys.h"
-#include "startup/modem_port.h"
-#include "sysop/hot_keys.h"
+#include "sysop/arm_keys.h"
+#include "terminal/hot_keys.h"
 #include "terminal/input.h"
 #include "terminal/output.h"
 #include "terminal/time_limit.h"
@@ -62,9 +62,8 @@ protected:
     }
     // A prompt waiting for an answer of up to 20 characters.
     void Prompt() {
-        door.terminal.pendingLine = "Your bet? ";
         door.terminal.maxInputLength = 20;
-        ReadInput(door);
+        ReadInput(door, "Your bet? ");
     }
     // Presses a key at a moment (keys must be scripted in the order of their moments) and
     // notes how much the caller had received by then.
@@ -327,9 +326,7 @@ TEST_F(SysopTest, TextPendingAtTheF7IsWrittenAfterTheChat) {
     PressAt(1, kF7Key);
     platform.At(1.5, [&] { platform.line.status |= modem::kClearToSend; });
     PressAt(3, kEscKey, &end);
-    door.terminal.pendingLine = "Bet? ";
-    door.terminal.noLineEnd = true;
-    SendLine(door);
+    SendText(door, "Bet? ");
     EXPECT_EQ(SentFrom(end), ChatEnd("Bet? "));
 }
 

@@ -14,8 +14,7 @@ protected:
     // Writes one line at the given time of day.
     std::optional<ExitStatus> LineAt(int hour, int minute, int second) {
         platform.clock.Set(1991, 3, 15, hour, minute, second);
-        door.terminal.pendingLine = "line";
-        return RunToEnd([&] { SendLine(door); });
+        return RunToEnd([&] { SendLine(door, "line"); });
     }
 };
 
@@ -73,26 +72,10 @@ TEST_F(TimeLimitTest, AVisitCarriesOnOverMidnight) {
     StartRemoteVisit(/*ansi=*/false, "30");
     EXPECT_EQ(LineAt(0, 0, 0), std::nullopt);  // not ended by the clock starting again at 0
     platform.clock.Set(1991, 3, 16, 0, 5, 0);
-    door.terminal.pendingLine = "after midnight";
-    SendLine(door);
+    SendLine(door, "after midnight");
     EXPECT_EQ(screen().RowText(24, 76, 79), " 14 ");
     platform.clock.Set(1991, 3, 16, 0, 19, 1);
-    door.terminal.pendingLine = "late";
-    EXPECT_EQ(RunToEnd([&] { SendLine(door); }), ExitStatus::kTimeUp);
-}
-
-TEST(SecondsSinceMidnight, CountsTheTimeOfDay) {
-    testing::TempDir dir;
-    FakePlatform platform(dir.Path());
-    Door door(platform);
-    const struct {
-        int hour, minute, second;
-        long seconds;
-    } cases[] = {{0, 0, 0, 0}, {23, 59, 59, 86399}, {10, 29, 0, 37740}};
-    for (const auto& c : cases) {
-        platform.clock.Set(1991, 3, 15, c.hour, c.minute, c.second);
-        EXPECT_EQ(SecondsSinceMidnight(door), c.seconds);
-    }
+    EXPECT_EQ(RunToEnd([&] { SendLine(door, "late"); }), ExitStatus::kTimeUp);
 }
 
 }  // namespace

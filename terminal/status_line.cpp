@@ -1,4 +1,4 @@
-#include "sysop/status_line.h"
+#include "terminal/status_line.h"
 
 #include "common/numbers.h"
 #include "terminal/colour.h"
@@ -30,8 +30,7 @@ void DrawStatusLine(Door& door) {
     screen.MoveTo(24, 1);
     screen.ShowCursor(false);
     screen.SetColour(15, 1);
-    door.terminal.pendingLine = blanks;
-    screen.Write(door.terminal.pendingLine);
+    screen.Write(blanks);
 
     std::string minutes = NumberText(static_cast<float>(MinutesLeft(door)));
     door.clock.minutesShown = minutes;
@@ -53,8 +52,7 @@ void DrawStatusLine(Door& door) {
 
     screen.MoveTo(25, 1);
     screen.SetColour(15, 1);
-    door.terminal.pendingLine = blanks;
-    screen.Write(door.terminal.pendingLine);
+    screen.Write(blanks);
     static const struct {
         int column;
         const char* text;
@@ -69,8 +67,8 @@ void DrawStatusLine(Door& door) {
     screen.Write(" ");
 
     screen.SetWindow(1, 23);
-    WriteColoured(door, 14);  // pendingLine still holds the row of blanks
-    door.terminal.pendingLine.clear();
+    // The caller's screen, cleared a moment ago, gets a row of blanks in yellow.
+    WriteColoured(door, blanks, 14);
     SendLine(door);
     screen.MoveTo(1, 1);
     screen.ShowCursor(true);

@@ -1,16 +1,31 @@
-#include "sysop/hot_keys.h"
+#include "terminal/hot_keys.h"
+
+#include <utility>
 
 namespace craps {
 
 namespace {
 
 // Clears the key's running bit however its action ends, so that a test which unwinds a
-// finished visit leaves nothing behind.
+// finished visit leaves nothing behind. Meanwhile the line the key interrupted is kept
+// aside: the action's own writes go out in its place, and it goes on afterwards.
 struct Running {
     SysopKeysState& keys;
     int bit;
-    Running(SysopKeysState& state, int key) : keys(state), bit(1 << key) { keys.running |= bit; }
-    ~Running() { keys.running &= ~bit; }
+    std::string& pending;
+    std::string interrupted;
+    std::string* outer;
+    Running(Door& door, int key)
+        : keys(door.sysopKeys), bit(1 << key), pending(door.terminal.pendingLine),
+          interrupted(std::exchange(pending, {})), outer(keys.interruptedLine) {
+        keys.running |= bit;
+        keys.interruptedLine = &interrupted;
+    }
+    ~Running() {
+        keys.running &= ~bit;
+        keys.interruptedLine = outer;
+        pending = std::move(interrupted);
+    }
     Running(const Running&) = delete;
     Running& operator=(const Running&) = delete;
 };
@@ -23,7 +38,7 @@ void RunKey(Door& door, int key) {
     SysopKeysState& keys = door.sysopKeys;
     void (*action)(Door&) = keys.actions.at(static_cast<std::size_t>(key));
     if (action == nullptr) return;
-    Running running(keys, key);
+    Running running(door, key);
     // However often the key was pressed again during its action, it runs once more.
     do {
         keys.held &= ~running.bit;
@@ -33,6 +48,11 @@ void RunKey(Door& door, int key) {
 }
 
 }  // namespace
+
+std::string TakeInterruptedLine(Door& door) {
+    std::string* line = door.sysopKeys.interruptedLine;
+    return line == nullptr ? std::string() : std::exchange(*line, {});
+}
 
 void PollSysopKeys(Door& door) {
     // Taking the presses also hands the typed keys over from the keyboard, so that the

@@ -1,0 +1,89 @@
+#include "game/player_record.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+
+namespace craps {
+
+namespace {
+
+constexpr std::size_t kPlaysOffset = kNameWidth + kDateWidth;
+static_assert(kPlaysOffset + 4 == kBankOffset);
+
+}  // namespace
+
+std::string FitField(std::string_view text, std::size_t width) {
+    std::string field(text.substr(0, width));
+    field.resize(width, ' ');
+    return field;
+}
+
+std::string PlayerKey(std::string_view name) { return FitField(name, kNameWidth); }
+
+std::string EncodeRecord(const PlayerRecord& record) {
+    std::string bytes = FitField(record.name, kNameWidth) + FitField(record.date, kDateWidth);
+    auto bits = std::bit_cast<std::uint32_t>(record.plays);
+    for (int shift = 0; shift < 32; shift += 8) bytes += static_cast<char>((bits >> shift) & 0xFF);
+    bytes += FitField(record.bank, kBankWidth);
+    return bytes;
+}
+
+PlayerRecord DecodeRecord(std::string_view bytes) {
+    std::string whole = FitField(bytes, kRecordLength);
+    PlayerRecord record;
+    record.name = whole.substr(0, kNameWidth);
+    record.date = whole.substr(kNameWidth, kDateWidth);
+    std::uint32_t bits = 0;
+    for (std::size_t i = 0; i < 4; ++i)
+        bits |= static_cast<std::uint32_t>(static_cast<unsigned char>(whole[kPlaysOffset + i])) << (8 * i);
+    record.plays = std::bit_cast<float>(bits);
+    // A field no copy of the door wrote (a damaged file) counts as no plays.
+    if (!std::isfinite(record.plays)) record.plays = 0;
+    record.bank = whole.substr(kBankOffset, kBankWidth);
+    return record;
+}
+
+long RecordCount(RecordFile& file) { return static_cast<long>(file.Size() / static_cast<std::int64_t>(kRecordLength)); }
+
+int ScanRecordBlocks(RecordFile& file, const std::function<bool(long, std::string_view)>& visit) {
+    // Blocks of 256 KiB at offsets of whole blocks, as a plain read of the file would take
+    // them: a scan of a month's file is one sequential pass at the speed of the page
+    // cache, and what it holds in memory is the same however many players the month had.
+    // A record cut by the end of a block is put together and visited on its own.
+    constexpr std::int64_t kBlock = 256 * 1024;
+    const std::int64_t end = static_cast<std::int64_t>(RecordCount(file)) * static_cast<std::int64_t>(kRecordLength);
+    std::string block, piece;
+    long number = 1;
+    for (std::int64_t offset = 0; offset < end;) {
+        auto wanted = static_cast<std::size_t>(std::min(kBlock, end - offset));
+        if (int failure = file.ReadAt(offset, wanted, block)) return failure;
+        std::string_view bytes(block);
+        if (!piece.empty()) {
+            std::size_t rest = kRecordLength - piece.size();
+            if (bytes.size() < rest) break;
+            piece.append(bytes.substr(0, rest));
+            bytes.remove_prefix(rest);
+            if (!visit(number++, piece)) break;
+        }
+        std::size_t whole = bytes.size() / kRecordLength * kRecordLength;
+        if (whole > 0 && !visit(number, bytes.substr(0, whole))) break;
+        number += static_cast<long>(whole / kRecordLength);
+        piece.assign(bytes.substr(whole));
+        if (block.size() < wanted) break;  // the file ended early
+        offset += static_cast<std::int64_t>(block.size());
+    }
+    return error::kNone;
+}
+
+int ScanRecords(RecordFile& file, const std::function<bool(long, const PlayerRecord&)>& visit) {
+    return ScanRecordBlocks(file, [&](long first, std::string_view records) {
+        for (std::size_t at = 0; at < records.size(); at += kRecordLength)
+            if (!visit(first + static_cast<long>(at / kRecordLength), DecodeRecord(records.substr(at, kRecordLength))))
+                return false;
+        return true;
+    });
+}
+
+}  // namespace craps
