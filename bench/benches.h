@@ -14,5 +14,7 @@ int RunPlayerFileCase(const std::string& kind, const std::string& directory, lon
 int RunIdleBench();
 // The caller's echo over a pty, the door beside a plain echo program.
 int RunEchoBench();
+// The share of bets won over a million, beside the odds of the rules.
+int RunWinRateBench();
 
 }  // namespace craps::bench

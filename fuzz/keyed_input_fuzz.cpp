@@ -4,7 +4,7 @@
 
 #include "fuzz/fuzz_support.h"
 #include "platform/fake/fake_platform.h"
-#include "startup/modem_port.h"
+#include "sysop/arm_keys.h"
 #include "terminal/colour.h"
 #include "terminal/input.h"
 #include "terminal/time_limit.h"

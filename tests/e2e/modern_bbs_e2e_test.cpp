@@ -1,0 +1,386 @@
+// The built door run as today's Linux BBS software runs it: the caller on the door's own
+// standard input and output (a pty), or on a socket handed over by DOOR32.SYS; the sysop
+// on a terminal of their own (CRAPS_CONSOLE), or nowhere; the BBS's SIGHUP and SIGTERM.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <map>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/support/door_fixture.h"
+
+namespace craps {
+namespace {
+
+using namespace std::string_literals;
+using Clock = std::chrono::steady_clock;
+
+constexpr const char* kAnsiQuestion = "Do you wish to use ANSI graphics? (Y/N): ";
+constexpr const char* kMenuPrompt = "Enter Choice: ";
+
+// One end of a line to the door that the test reads and writes: a pty's master, or the
+// caller's end of a socket.
+struct Wire {
+    int fd = -1;
+    std::string received;
+
+    void Send(const std::string& bytes) const {
+        ASSERT_EQ(::write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    }
+    void Drain() {
+        if (fd < 0) return;
+        char block[4096];
+        for (;;) {
+            pollfd ready{fd, POLLIN, 0};
+            if (::poll(&ready, 1, 0) <= 0 || !(ready.revents & POLLIN)) return;
+            ssize_t got = ::read(fd, block, sizeof block);
+            if (got <= 0) return;
+            received.append(block, static_cast<std::size_t>(got));
+        }
+    }
+    std::size_t Count(const std::string& text) const {
+        std::size_t count = 0;
+        for (std::size_t at = received.find(text); at != std::string::npos; at = received.find(text, at + 1)) ++count;
+        return count;
+    }
+    void Close() {
+        if (fd >= 0) ::close(fd);
+        fd = -1;
+    }
+};
+
+// A pty pair: the master for the test, the slave for the door.
+struct Pty {
+    Wire master;
+    int slave = -1;
+    std::string name;
+
+    Pty() {
+        int masterFd = -1;
+        char path[128];
+        winsize size{25, 80, 0, 0};
+        if (::openpty(&masterFd, &slave, path, nullptr, &size) != 0) return;
+        ::fcntl(masterFd, F_SETFD, FD_CLOEXEC);
+        ::fcntl(slave, F_SETFD, FD_CLOEXEC);
+        master.fd = masterFd;
+        name = path;
+    }
+    ~Pty() {
+        master.Close();
+        if (slave >= 0) ::close(slave);
+    }
+};
+
+// The door's process: what it runs on and how it ended.
+class DoorRun {
+public:
+    struct Setup {
+        std::string directory;
+        std::string argument;
+        int standardIo = -1;      // stdin, stdout and stderr; /dev/null when -1
+        bool controlling = false;  // standardIo is the door's controlling terminal
+        int handedOver = -1;       // a descriptor the door inherits
+        std::map<std::string, std::string> environment;
+    };
+
+    explicit DoorRun(const Setup& setup) {
+        pid_ = ::fork();
+        if (pid_ != 0) return;
+        ::setsid();
+        int io = setup.standardIo >= 0 ? setup.standardIo : ::open("/dev/null", O_RDWR);
+        if (setup.controlling) ::ioctl(io, TIOCSCTTY, 0);
+        for (int fd : {0, 1, 2}) ::dup2(io, fd);
+        if (setup.handedOver >= 0) ::fcntl(setup.handedOver, F_SETFD, 0);
+        for (const char* name : {"CRAPS_COM1", "CRAPS_COM2", "CRAPS_CONSOLE"}) ::unsetenv(name);
+        ::setenv("TERM", "xterm", 1);
+        for (const auto& [name, value] : setup.environment) ::setenv(name.c_str(), value.c_str(), 1);
+        if (::chdir(setup.directory.c_str()) != 0) ::_exit(126);
+        ::execl(CRAPS_BINARY, CRAPS_BINARY, setup.argument.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ~DoorRun() {
+        if (pid_ > 0 && !status_) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
+    }
+
+    // Waits, reading every wire meanwhile (a door whose output nobody reads would stall),
+    // until the text has come on the wire; false after the seconds.
+    bool Sees(Wire& wire, const std::string& text, std::size_t times = 1, double seconds = 10) {
+        auto deadline = Clock::now() + std::chrono::duration<double>(seconds);
+        for (;;) {
+            Pump();
+            if (wire.Count(text) >= times) return true;
+            if (Clock::now() > deadline || Ended()) {
+                Pump();
+                return wire.Count(text) >= times;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    }
+    // The exit status (128 + N for a signal N that killed it); nullopt after the seconds.
+    std::optional<int> Exit(double seconds = 10) {
+        auto deadline = Clock::now() + std::chrono::duration<double>(seconds);
+        while (!Ended() && Clock::now() < deadline) {
+            Pump();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        Pump();
+        return status_;
+    }
+    void Signal(int number) const { ::kill(pid_, number); }
+    void Watch(Wire& wire) { wires_.push_back(&wire); }
+
+private:
+    bool Ended() {
+        if (status_) return true;
+        int raw = 0;
+        if (::waitpid(pid_, &raw, WNOHANG) != pid_) return false;
+        status_ = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+        return true;
+    }
+    void Pump() {
+        for (Wire* wire : wires_) wire->Drain();
+    }
+
+    pid_t pid_ = -1;
+    std::optional<int> status_;
+    std::vector<Wire*> wires_;
+};
+
+void WriteConfiguration(const testing::TempDir& dir, const std::string& doorType, const std::string& dropFile) {
+    dir.Write("craps.cfg", "The Pit BBS\r\nJohn\r\nSysop\r\n" + dropFile + "\r\n" + doorType +
+                               "\r\nSCORES.TXT\r\nSCORES.ANS\r\n3\r\nNO\r\n");
+}
+
+// DOOR.SYS saying COM1:, as BBS software writes it for a caller on the door's stdio.
+void WriteDoorSys(const testing::TempDir& dir) {
+    WriteConfiguration(dir, "DOOR.SYS", "DOOR.SYS");
+    std::string dropFile = "COM1:\r\n38400\r\n8\r\n";
+    for (int line = 4; line <= 9; ++line) dropFile += "\r\n";
+    dropFile += "Jane Caller\r\n";
+    for (int line = 11; line <= 18; ++line) dropFile += "\r\n";
+    dropFile += "30\r\nGR\r\n";
+    dir.Write("DOOR.SYS", dropFile);
+}
+
+// A sysop shell that says where it ran; the file's absence proves that no shell ran.
+void WriteShell(const testing::TempDir& dir) {
+    dir.Write("shell.sh", "#!/bin/sh\ntty > shell-ran\n");
+    ::chmod(dir.File("shell.sh").c_str(), 0755);
+}
+
+bool SameModes(const termios& a, const termios& b) {
+    return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_lflag == b.c_lflag && a.c_cflag == b.c_cflag;
+}
+
+constexpr const char* kSmcup = "\x1b[?1049h";  // xterm's alternate screen: ncurses at work
+constexpr const char* kRmcup = "\x1b[?1049l";
+
+TEST(ModernBbs, ACallerOnStandardIoOfAPtyPlaysToTheQuit) {
+    testing::TempDir dir;
+    WriteDoorSys(dir);
+    WriteShell(dir);
+    Pty caller;
+    ASSERT_GE(caller.slave, 0);
+    // The BBS's pty as it comes: cooked, with echo. The door must make it raw and give it
+    // back so.
+    termios before{};
+    ASSERT_EQ(::tcgetattr(caller.slave, &before), 0);
+
+    DoorRun door({dir.Path(), "craps.cfg", caller.slave, true, -1,
+                  {{"CRAPS_COM1", "stdio"}, {"SHELL", dir.File("shell.sh")}}});
+    door.Watch(caller.master);
+    ASSERT_TRUE(door.Sees(caller.master, kAnsiQuestion));
+    caller.master.Send("n\r");
+    ASSERT_TRUE(door.Sees(caller.master, "VERSION 3.0"));
+    caller.master.Send("\r");
+    ASSERT_TRUE(door.Sees(caller.master, kMenuPrompt));
+    // The sysop's keys as a caller's terminal sends them: only typed text, a wrong choice.
+    caller.master.Send("\x1b" "d\x1b" "D\x1b[21~\x1b[18~\x1bOQ\r");
+    ASSERT_TRUE(door.Sees(caller.master, kMenuPrompt, 2));
+    caller.master.Send("q\r");
+    ASSERT_TRUE(door.Sees(caller.master, "VORMISTADE CRAPS SCOREBOARD"));
+    caller.master.Send("\r");
+    EXPECT_EQ(door.Exit(), 0);
+
+    const std::string& seen = caller.master.received;
+    // Each key echoed once: the door's echo, not the pty's.
+    EXPECT_EQ(caller.master.Count("(Y/N): \x1b[37;40mn\r\n"), 1u);
+    EXPECT_EQ(caller.master.Count("Enter Choice: dD[21~[18~OQ\r\n"), 1u);
+    // No local screen was drawn on the caller's terminal, and no key of theirs was the
+    // sysop's: no status line, no shell, no chat, no return to the BBS by F10.
+    EXPECT_EQ(seen.find(kSmcup), std::string::npos);
+    EXPECT_EQ(seen.find("[ALT-D]=Drop to DOS"), std::string::npos);
+    EXPECT_EQ(seen.find("dropped to DOS"), std::string::npos);
+    EXPECT_FALSE(dir.Exists("shell-ran"));
+    EXPECT_TRUE(dir.Exists("CRAPSUSR.DAT"));
+    termios after{};
+    ASSERT_EQ(::tcgetattr(caller.slave, &after), 0);
+    EXPECT_TRUE(SameModes(after, before));
+}
+
+TEST(ModernBbs, ATelnetCallerOnASocketFromDoor32SysWithTheSysopOnATerminalOfTheirOwn) {
+    testing::TempDir dir;
+    WriteShell(dir);
+    int pair[2];
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair), 0);
+    Wire caller{pair[1], {}};
+    int handle = pair[0];
+    WriteConfiguration(dir, "DOOR32.SYS", "DOOR32.SYS");
+    // Written by the BBS in small letters, with LF line ends.
+    dir.Write("door32.sys", "2\n" + std::to_string(handle) + "\n0\nPit BBS 1.0\n12\nJane Caller\njane\n20\n45\n1\n3\n");
+    Pty console;
+    ASSERT_GE(console.slave, 0);
+
+    DoorRun door({dir.Path(), "craps.cfg", -1, false, handle,
+                  {{"CRAPS_CONSOLE", console.name}, {"SHELL", dir.File("shell.sh")}}});
+    ::close(handle);  // the BBS's copy stays with the door only
+    door.Watch(caller);
+    door.Watch(console.master);
+    // The client's late answers to the BBS's negotiation, and its window size.
+    caller.Send("\xFF\xFB\x18\xFF\xFB\x1F\xFF\xFA\x1F\x00\x50\x00\x18\xFF\xF0\xFF\xFD\x01"s);
+    ASSERT_TRUE(door.Sees(caller, kAnsiQuestion));
+    caller.Send("n\xFF\xF1\r\0"s);
+    ASSERT_TRUE(door.Sees(caller, "VERSION 3.0"));
+    caller.Send("\r\n");
+    ASSERT_TRUE(door.Sees(caller, kMenuPrompt));
+    caller.Send("\x1b" "d\x1b[21~\xFF\xFD\x03\x1b[18~\xFF\xFA\x18\x00" "ANSI\xFF\xF0\x1bOR\r\n"s);
+    ASSERT_TRUE(door.Sees(caller, kMenuPrompt, 2));
+    // A typed 255 is one character, echoed doubled on the wire.
+    caller.Send("\xFF\xFF\r\0"s);
+    ASSERT_TRUE(door.Sees(caller, kMenuPrompt, 3));
+    caller.Send("Q\xFF\xFE\x01\r\n");
+    ASSERT_TRUE(door.Sees(caller, "VORMISTADE CRAPS SCOREBOARD"));
+    caller.Send("\r\0"s);
+    EXPECT_EQ(door.Exit(), 0);
+
+    const std::string& seen = caller.received;
+    EXPECT_EQ(caller.Count("Enter Choice: d[21~[18~OR"), 1u);
+    EXPECT_EQ(caller.Count("Enter Choice: \xFF\xFF\r\n"), 1u);
+    // Nothing of the negotiations came back as text or as an answer.
+    for (const std::string& echo : {"\xFF\xFB"s, "\xFF\xFC"s, "\xFF\xFD"s, "\xFF\xFE"s, "\xFF\xFA"s})
+        EXPECT_EQ(seen.find(echo), std::string::npos) << "echoed: " << ::testing::PrintToString(echo);
+    EXPECT_FALSE(dir.Exists("shell-ran"));
+    // The sysop watched on the terminal of CRAPS_CONSOLE, with the status line.
+    EXPECT_NE(console.master.received.find(kSmcup), std::string::npos);
+    EXPECT_NE(console.master.received.find("Drop to DOS"), std::string::npos);
+    EXPECT_NE(console.master.received.find("(Telnet)"), std::string::npos);
+    caller.Close();
+}
+
+TEST(ModernBbs, TheSysopsKeysAndShellAreOnTheConsoleDeviceNotOnTheCallersStandardIo) {
+    testing::TempDir dir;
+    WriteDoorSys(dir);
+    WriteShell(dir);
+    Pty caller, console;
+    ASSERT_GE(caller.slave, 0);
+    ASSERT_GE(console.slave, 0);
+    DoorRun door({dir.Path(), "craps.cfg", caller.slave, true, -1,
+                  {{"CRAPS_COM1", "stdio"}, {"CRAPS_CONSOLE", console.name}, {"SHELL", dir.File("shell.sh")}}});
+    door.Watch(caller.master);
+    door.Watch(console.master);
+    ASSERT_TRUE(door.Sees(caller.master, kAnsiQuestion));
+    ASSERT_TRUE(door.Sees(console.master, "Jane Caller"));
+    console.master.Send("\x1b" "d");  // Alt+D
+    ASSERT_TRUE(door.Sees(caller.master, "Sysop has returned from DOS"));
+    EXPECT_EQ(dir.Read("shell-ran"), console.name + "\n");
+    console.master.Send("\x1b[21~");  // F10
+    EXPECT_EQ(door.Exit(), 6);
+    EXPECT_EQ(caller.master.received.find(kSmcup), std::string::npos);
+}
+
+TEST(ModernBbs, ACrapsConsoleThatIsTheCallersOwnTerminalIsNotUsed) {
+    testing::TempDir dir;
+    WriteDoorSys(dir);
+    Pty caller;
+    ASSERT_GE(caller.slave, 0);
+    DoorRun door({dir.Path(), "craps.cfg", caller.slave, true, -1,
+                  {{"CRAPS_COM1", "stdio"}, {"CRAPS_CONSOLE", "/dev/tty"}}});
+    door.Watch(caller.master);
+    ASSERT_TRUE(door.Sees(caller.master, kAnsiQuestion));
+    caller.master.Send("\x1b" "d\x1b[21~\r");
+    ASSERT_TRUE(door.Sees(caller.master, kAnsiQuestion, 2));
+    door.Signal(SIGHUP);
+    EXPECT_EQ(door.Exit(), 3);
+    EXPECT_EQ(caller.master.received.find(kSmcup), std::string::npos);
+    EXPECT_EQ(caller.master.received.find("Drop to DOS"), std::string::npos);
+    // The sysop learns why there was no screen; the caller does not.
+    EXPECT_EQ(caller.master.received.find("CRAPS_CONSOLE"), std::string::npos);
+}
+
+// SIGHUP when the BBS's caller drops, SIGTERM when the node shuts down: the visit ends as
+// a lost carrier does, at once, and writes nothing to the player file.
+TEST(ModernBbs, SighupAndSigtermEndTheVisitWithinASecondAndWriteNoRecord) {
+    const struct {
+        const char* what;
+        bool local;
+        int signal;  // 0: the caller hangs up, and the kernel sends SIGHUP as well
+    } cases[] = {
+        {"SIGHUP, the caller on standard I/O", false, SIGHUP},
+        {"SIGTERM, the caller on standard I/O", false, SIGTERM},
+        {"a hang-up of the caller on standard I/O", false, 0},
+        {"SIGHUP, a local visit", true, SIGHUP},
+        {"SIGTERM, a local visit", true, SIGTERM},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        testing::TempDir dir;
+        WriteDoorSys(dir);
+        Pty terminal;  // the caller's, or the sysop's for a local visit
+        ASSERT_GE(terminal.slave, 0);
+        termios before{};
+        ASSERT_EQ(::tcgetattr(terminal.slave, &before), 0);
+        std::map<std::string, std::string> environment;
+        if (!c.local) environment["CRAPS_COM1"] = "stdio";
+        DoorRun door({dir.Path(), c.local ? "LOCAL" : "craps.cfg", terminal.slave, true, -1, environment});
+        door.Watch(terminal.master);
+        ASSERT_TRUE(door.Sees(terminal.master, "(Y/N)"));
+        terminal.master.Send("n\r");
+        ASSERT_TRUE(door.Sees(terminal.master, "VERSION 3.0"));
+        terminal.master.Send("\r");
+        ASSERT_TRUE(door.Sees(terminal.master, "Choice:"));
+        // A bet under way: the bank has changed in memory only.
+        terminal.master.Send("p\r");
+        ASSERT_TRUE(door.Sees(terminal.master, "Max Bet ="));
+        ASSERT_TRUE(dir.Exists("CRAPSUSR.DAT"));
+        std::string record = dir.Read("CRAPSUSR.DAT");
+
+        auto sent = Clock::now();
+        if (c.signal != 0) {
+            door.Signal(c.signal);
+        } else {
+            terminal.master.Close();
+        }
+        EXPECT_EQ(door.Exit(5), 3);
+        EXPECT_LT(Clock::now() - sent, std::chrono::seconds(1));
+        EXPECT_EQ(dir.Read("CRAPSUSR.DAT"), record);
+        EXPECT_FALSE(dir.Exists("door.ERR"));
+        if (c.signal == 0) continue;
+        termios after{};
+        ASSERT_EQ(::tcgetattr(terminal.slave, &after), 0);
+        EXPECT_TRUE(SameModes(after, before));
+        if (c.local) {
+            // The sysop's terminal left the door's screen.
+            EXPECT_GT(terminal.master.received.rfind(kRmcup), terminal.master.received.rfind(kSmcup));
+        } else {
+            EXPECT_EQ(terminal.master.received.find(kSmcup), std::string::npos);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace craps

@@ -1,0 +1,204 @@
+// Files the door cannot write: a player file that is a directory, a full disk, a
+// scoreboard in a folder that is not there, an error log that cannot be written, a
+// directory the door may not write in. Each time the error handler tells the caller and
+// the sysop and the door goes back to the BBS: never a crash, never a hang.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <optional>
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "game/player_file.h"
+#include "game/scoreboard.h"
+#include "tests/support/door_fixture.h"
+
+namespace craps {
+namespace {
+
+using testing::TempDir;
+using Clock = std::chrono::steady_clock;
+
+// The built door with the caller on a pty as COM1 and no terminal of the sysop's, its
+// standard error kept in a file: what the sysop would read after the door has ended.
+class PlainDoor {
+public:
+    PlainDoor(const std::string& directory, const std::string& argument, const std::string& errors) {
+        int slave = -1;
+        char name[128];
+        if (::openpty(&caller_, &slave, name, nullptr, nullptr) != 0) return;
+        ::fcntl(caller_, F_SETFD, FD_CLOEXEC);
+        termios raw{};
+        ::tcgetattr(slave, &raw);
+        ::cfmakeraw(&raw);
+        ::tcsetattr(slave, TCSANOW, &raw);
+        ::close(slave);
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            int none = ::open("/dev/null", O_RDWR);
+            int error = ::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            ::dup2(none, 0);
+            ::dup2(none, 1);
+            ::dup2(error, 2);
+            ::setenv("CRAPS_COM1", name, 1);
+            if (::chdir(directory.c_str()) == 0) ::execl(CRAPS_BINARY, CRAPS_BINARY, argument.c_str(), nullptr);
+            ::_exit(127);
+        }
+    }
+    ~PlainDoor() {
+        if (pid_ > 0 && !status_) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
+        if (caller_ >= 0) ::close(caller_);
+    }
+    PlainDoor(const PlainDoor&) = delete;
+    PlainDoor& operator=(const PlainDoor&) = delete;
+
+    bool Sees(const std::string& text, double seconds = 10) {
+        auto deadline = Clock::now() + std::chrono::duration<double>(seconds);
+        while (received_.find(text, read_) == std::string::npos) {
+            if (Clock::now() > deadline) return false;
+            Drain(50);
+        }
+        read_ = received_.find(text, read_) + text.size();
+        return true;
+    }
+    void Types(const std::string& bytes) { (void)!::write(caller_, bytes.data(), bytes.size()); }
+    const std::string& Received() const { return received_; }
+
+    // The exit status; nullopt while it runs after the seconds, or when it did not exit.
+    std::optional<int> WaitForExit(double seconds = 5) {
+        auto deadline = Clock::now() + std::chrono::duration<double>(seconds);
+        while (!status_ && Clock::now() < deadline) {
+            int status = 0;
+            if (::waitpid(pid_, &status, WNOHANG) == pid_) status_ = status;
+            else Drain(20);
+        }
+        Drain(0);
+        if (!status_ || !WIFEXITED(*status_)) return std::nullopt;
+        return WEXITSTATUS(*status_);
+    }
+
+private:
+    void Drain(int milliseconds) {
+        pollfd ready{caller_, POLLIN, 0};
+        if (::poll(&ready, 1, milliseconds) <= 0) return;
+        char block[4096];
+        ssize_t got = ::read(caller_, block, sizeof block);
+        if (got > 0) received_.append(block, static_cast<std::size_t>(got));
+    }
+
+    pid_t pid_ = -1;
+    int caller_ = -1;
+    std::optional<int> status_;
+    std::string received_;
+    std::size_t read_ = 0;
+};
+
+void MakeDirectory(const TempDir& dir, const std::string& name) { std::filesystem::create_directory(dir.File(name)); }
+void PointAtFullDisk(const TempDir& dir, const std::string& name) {
+    std::filesystem::create_symlink("/dev/full", dir.File(name));
+}
+
+struct UnwritableCase {
+    const char* what;
+    const char* plainScoreboard;
+    std::function<void(const TempDir&)> spoil;
+    bool readOnly;           // the directory is made read-only (stops an ordinary user only)
+    bool quits;              // the failing write comes when the caller quits at the menu
+    const char* message;     // the handler's line to the caller, or "" for a code it has none for
+    const char* logged;      // the first line of door.ERR, or "" when it cannot be written
+    std::string standardError;
+};
+
+void PrintTo(const UnwritableCase& c, std::ostream* out) { *out << c.what; }
+
+void Untouched(const TempDir&) {}
+
+const std::string kNotify = "Please notify SYSOP: Pgm failure in VORMISTADE CRAPS - Error";
+const std::string kLogUnwritable = "VORMISTADE CRAPS: the error log door.ERR could not be written (error ";
+
+const UnwritableCase kCases[] = {
+    {"a player file that is a directory", "SCORES.TXT", [](const TempDir& d) { MakeDirectory(d, kPlayerFile); },
+     false, false, "BAD FILE NAME OR NUMBER", "VORMISTADE CRAPS ERROR 52 ",
+     kNotify + " 52 IN LINE 25010: player file CRAPSUSR.DAT\n"},
+    {"a player file on a full disk", "SCORES.TXT", [](const TempDir& d) { PointAtFullDisk(d, kPlayerFile); }, false,
+     false, "", "VORMISTADE CRAPS ERROR 75 ", kNotify + " 75 IN LINE 21010: player file CRAPSUSR.DAT\n"},
+    {"a scoreboard in a folder that is not there", "gone/SCORES.TXT", Untouched, false, true, "File not found",
+     "VORMISTADE CRAPS ERROR 53 ", kNotify + " 53 IN LINE 25050: scoreboard file gone/SCORES.TXT\n"},
+    {"an error log that is a directory", "SCORES.TXT",
+     [](const TempDir& d) {
+         MakeDirectory(d, kPlayerFile);
+         MakeDirectory(d, "door.ERR");
+     },
+     false, false, "BAD FILE NAME OR NUMBER", "",
+     kLogUnwritable + "52)\n" + kNotify + " 52 IN LINE 25010: player file CRAPSUSR.DAT\n"},
+    {"an error log on a full disk", "SCORES.TXT",
+     [](const TempDir& d) {
+         MakeDirectory(d, kPlayerFile);
+         PointAtFullDisk(d, "door.ERR");
+     },
+     false, false, "BAD FILE NAME OR NUMBER", "",
+     kLogUnwritable + "75)\n" + kNotify + " 52 IN LINE 25010: player file CRAPSUSR.DAT\n"},
+    {"a read-only directory", "SCORES.TXT", Untouched, true, false, "Permission denied", "",
+     kLogUnwritable + "70)\n" + kNotify + " 70 IN LINE 25010: player file CRAPSUSR.DAT\n"},
+};
+
+class UnwritableFile : public ::testing::TestWithParam<UnwritableCase> {};
+
+TEST_P(UnwritableFile, IsReportedAndTheVisitGoesBackToTheBbs) {
+    const UnwritableCase& c = GetParam();
+    if (c.readOnly && ::geteuid() == 0) GTEST_SKIP() << "permissions stop nothing under root";
+    TempDir dir, elsewhere;
+    WriteRemoteVisitFiles(dir, "NG", c.plainScoreboard);
+    c.spoil(dir);
+    if (c.readOnly) ::chmod(dir.Path().c_str(), 0555);
+    std::string errors = elsewhere.File("stderr");
+    PlainDoor door(dir.Path(), "craps.cfg", errors);
+    ASSERT_TRUE(door.Sees("Do you wish to use ANSI graphics? (Y/N): "));
+    door.Types("n\r");
+    ASSERT_TRUE(door.Sees("to continue <--"));
+    door.Types("\r");
+    if (c.quits) {
+        ASSERT_TRUE(door.Sees("Enter Choice: ")) << c.what;
+        door.Types("q\r");
+    }
+    // The handler's message (when its code has one), an empty line on each side, the
+    // closing lines.
+    std::string handlerLines = (*c.message ? std::string(c.message) + "\r\n" : "") +
+                               "\r\nClosing VORMISTADE CRAPS\r\nNow Returning to BBS\r\n";
+    ASSERT_TRUE(door.Sees(handlerLines)) << c.what << ": " << door.Received();
+    EXPECT_EQ(door.WaitForExit(), 2) << c.what;
+    if (c.readOnly) ::chmod(dir.Path().c_str(), 0755);
+
+    if (*c.logged != '\0') {
+        std::string log = dir.Read("door.ERR");
+        EXPECT_EQ(log.substr(0, log.find("\r\n")), c.logged) << c.what;
+        EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 3) << c.what;
+    }
+    EXPECT_EQ(elsewhere.Read("stderr"), c.standardError) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(Door, UnwritableFile, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<UnwritableCase>& param) {
+                             std::string name;
+                             for (const char* c = param.param.what; *c; ++c)
+                                 if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
+                             return name;
+                         });
+
+}  // namespace
+}  // namespace craps

@@ -1,0 +1,453 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "startup/drop_file.h"
+#include "tests/support/door_fixture.h"
+
+namespace craps {
+namespace {
+
+using testing::DoorTest;
+using testing::TempDir;
+
+constexpr const char* kE71 = ",E,7,1,CS,DS,CD";
+constexpr const char* kN81 = ",N,8,1,CS,DS,CD";
+
+// A line-oriented file of count lines, the ones given and the rest empty.
+std::string LineFile(const std::map<int, std::string>& given, int count, const std::string& end = "\r\n") {
+    std::string bytes;
+    for (int n = 1; n <= count; ++n) {
+        auto line = given.find(n);
+        bytes += (line == given.end() ? std::string() : line->second) + end;
+    }
+    return bytes;
+}
+
+// Every second CR LF of a file made a bare LF, as half-converted files have them.
+std::string MixEnds(const std::string& crlf) {
+    std::string mixed;
+    bool drop = false;
+    for (std::size_t i = 0; i < crlf.size(); ++i) {
+        if (crlf[i] == '\r' && i + 1 < crlf.size() && crlf[i + 1] == '\n' && (drop = !drop)) continue;
+        mixed += crlf[i];
+    }
+    return mixed;
+}
+
+// What a reader leaves in the session, field by field.
+struct Expected {
+    std::string callerName, minutesLeft, portName, callerSpeed, lineSettings;
+    bool isLocal = false;
+    AnsiChoice ansi = AnsiChoice::kUnchanged;
+};
+
+void ExpectSession(const DoorSession& s, const DropReading& reading, const Expected& e, const std::string& what) {
+    EXPECT_EQ(reading.failure, error::kNone) << what << ": " << reading.problem;
+    EXPECT_EQ(s.callerName, e.callerName) << what;
+    EXPECT_EQ(s.minutesLeft, e.minutesLeft) << what;
+    EXPECT_EQ(s.portName, e.portName) << what;
+    EXPECT_EQ(s.callerSpeed, e.callerSpeed) << what;
+    EXPECT_EQ(s.lineSettings, e.lineSettings) << what;
+    EXPECT_EQ(s.isLocal, e.isLocal) << what;
+    EXPECT_EQ(s.baudText, e.isLocal ? "Local" : "") << what;
+    EXPECT_EQ(reading.ansi, e.ansi) << what;
+}
+
+TEST(DropFormatNamed, TakesTheFourTypesInAnyLetterCase) {
+    const struct {
+        const char* type;
+        std::optional<DropFormat> format;
+    } cases[] = {
+        {"WILDCAT", DropFormat::kWildcat}, {"wildcat", DropFormat::kWildcat}, {"WildCat", DropFormat::kWildcat},
+        {"PCBOARD", DropFormat::kPcboard}, {"pcboard", DropFormat::kPcboard}, {"RBBS", DropFormat::kRbbs},
+        {"rbbs", DropFormat::kRbbs},       {"DOOR.SYS", DropFormat::kDoorSys}, {"door.sys", DropFormat::kDoorSys},
+        {"Door.Sys", DropFormat::kDoorSys}, {"DOORSYS", std::nullopt},       {"WILDCAT ", std::nullopt},
+        {" RBBS", std::nullopt},           {"", std::nullopt},               {"DORINFO", std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(DropFormatNamed(c.type), c.format) << '"' << c.type << '"';
+}
+
+TEST(DropLines, KeepsLinesOneToThirtyFiveAndGivesEmptyLinesBeyondTheFile) {
+    std::map<int, std::string> given;
+    for (int n = 1; n <= 40; ++n) given[n] = "line " + std::to_string(n);
+    DropLines forty(LineFile(given, 40, "\n"));
+    EXPECT_EQ(forty[1], "line 1");
+    EXPECT_EQ(forty[35], "line 35");
+
+    DropLines three(LineFile({{1, "a"}, {2, "b"}, {3, "c"}}, 3));
+    EXPECT_EQ(three[3], "c");
+    EXPECT_EQ(three[4], "");
+    EXPECT_EQ(three[35], "");
+}
+
+// A WILDCAT file of 29 lines with the fields the door reads.
+std::string Wildcat(const std::string& code, const std::string& colour, const std::string& line27,
+                    const std::string& line28 = "", const std::string& end = "\r\n") {
+    return LineFile({{1, "JOHN DOE"}, {2, code}, {5, "45"}, {6, colour}, {27, line27}, {28, line28}, {29, "COM2"}}, 29,
+                    end);
+}
+
+TEST(ReadWildcat, TakesItsFieldsAndStopsAtTheLocalTest) {
+    const struct {
+        const char* what;
+        std::string bytes;
+        Expected expected;
+    } cases[] = {
+        {"code 0, colour, 7 bits", Wildcat("0", "COLOR", "7"),
+         {"JOHN DOE", "45", "COM2", "2400", kE71, false, AnsiChoice::kOn}},
+        {"code 1, mono, 8 bits", Wildcat("1", "MONO", "8"),
+         {"JOHN DOE", "45", "COM2", "300", kN81, false, AnsiChoice::kOff}},
+        {"empty code reads as 0", Wildcat("", "color", ""), {"JOHN DOE", "45", "COM2", "2400", kN81}},
+        {"code 2", Wildcat("2", "", "71"), {"JOHN DOE", "45", "COM2", "1200", kE71}},
+        {"code 3", Wildcat(" 3", "", "8"), {"JOHN DOE", "45", "COM2", "9600", kN81}},
+        {"code 4", Wildcat("4", "", "8"), {"JOHN DOE", "45", "COM2", "19200", kN81}},
+        {"code 6 is 38400", Wildcat("6", "", "8"), {"JOHN DOE", "45", "COM2", "38400", kN81}},
+        {"LF only", Wildcat("0", "COLOR", "7", "", "\n"),
+         {"JOHN DOE", "45", "COM2", "2400", kE71, false, AnsiChoice::kOn}},
+        {"mixed line ends", MixEnds(Wildcat("0", "COLOR", "7")),
+         {"JOHN DOE", "45", "COM2", "2400", kE71, false, AnsiChoice::kOn}},
+        // A local caller: the port, speed, colour and line fields are never looked at, not
+        // even a baud code the door does not know.
+        {"LOCAL", Wildcat("9", "COLOR", "7", "LOCAL"), {"JOHN DOE", "45", "", "", "", true}},
+        {"local is in capitals only", Wildcat("0", "", "8", "local"), {"JOHN DOE", "45", "COM2", "2400", kN81}},
+        {"a short file", LineFile({{1, "JANE"}, {5, "10"}}, 6), {"JANE", "10", "", "2400", kN81}},
+    };
+    for (const auto& c : cases) {
+        DoorSession session;
+        DropReading reading = ReadWildcat(c.bytes, session);
+        ExpectSession(session, reading, c.expected, c.what);
+    }
+}
+
+TEST(ReadDoorSys, TakesItsFieldsAndStopsAtTheLocalTest) {
+    auto doorSys = [](const std::string& port, const std::string& speed, const std::string& bits,
+                      const std::string& graphics, const std::string& end = "\r\n") {
+        // A DOOR.SYS of 52 lines, as BBS software writes it.
+        return LineFile({{1, port}, {2, speed}, {3, bits}, {10, "Jane Caller"}, {19, "60"}, {20, graphics}}, 52, end);
+    };
+    const struct {
+        const char* what;
+        std::string bytes;
+        Expected expected;
+    } cases[] = {
+        {"COM2:", doorSys("COM2:", "2400", "8", "GR"),
+         {"Jane Caller", "60", "COM2", "2400", kN81, false, AnsiChoice::kOn}},
+        {"COM1: at 38400, 7 bits, no graphics", doorSys("COM1:", "38400", "7", "NG"),
+         {"Jane Caller", "60", "COM1", "38400", kE71, false, AnsiChoice::kOff}},
+        {"LF only", doorSys("COM1:", "19200", "8", "GR", "\n"),
+         {"Jane Caller", "60", "COM1", "19200", kN81, false, AnsiChoice::kOn}},
+        {"other graphics leave the colours", doorSys("COM1:", "9600", "", "7E"),
+         {"Jane Caller", "60", "COM1", "9600", kN81}},
+        {"COM0: is local", doorSys("COM0:", "2400", "7", "GR"), {"Jane Caller", "60", "", "", "", true}},
+        {"a file of two lines", "COM1:\n2400", {"", "", "COM1", "2400", kN81}},
+    };
+    for (const auto& c : cases) {
+        DoorSession session;
+        DropReading reading = ReadDoorSys(c.bytes, session);
+        ExpectSession(session, reading, c.expected, c.what);
+    }
+}
+
+// A PCBOARD record built byte by byte.
+std::string Pcboard(char graphics, const std::string& speed, const std::string& name, std::int16_t minutes, char port,
+                    std::size_t size = 128, char fill = ' ') {
+    std::string record(size, fill);
+    record[11] = graphics;
+    record.replace(13, speed.size(), speed);
+    record.replace(84, name.size(), name);
+    auto bits = static_cast<std::uint16_t>(minutes);
+    record[109] = static_cast<char>(bits & 0xFF);
+    record[110] = static_cast<char>(bits >> 8);
+    record[125] = port;
+    return record;
+}
+
+TEST(ReadPcboard, TakesItsFieldsAndStopsAtTheLocalTest) {
+    const std::string name25 = "JOHN DOE                 ";
+    const struct {
+        const char* what;
+        std::string bytes;
+        Expected expected;
+    } cases[] = {
+        {"port 2, ANSI, 45 minutes", Pcboard('Y', "2400 ", "JOHN DOE", 45, '2'),
+         {name25, " 45", "COM2", "2400", kN81, false, AnsiChoice::kOn}},
+        {"7 bits", Pcboard('7', "1200 ", "JOHN DOE", 300, '1'),
+         {name25, " 300", "COM1", "1200", kE71, false, AnsiChoice::kOff}},
+        {"8 bits, no ANSI", Pcboard('N', "19200", "JOHN DOE", 0, '1'),
+         {name25, " 0", "COM1", "19200", kN81, false, AnsiChoice::kOff}},
+        {"other graphics byte", Pcboard('G', "300  ", "JOHN DOE", -5, '1'), {name25, "-5", "COM1", "300", ""}},
+        {"a full name", Pcboard('N', "2400 ", "ABCDEFGHIJKLMNOPQRSTUVWXY", 10, '1'),
+         {"ABCDEFGHIJKLMNOPQRSTUVWXY", " 10", "COM1", "2400", kN81, false, AnsiChoice::kOff}},
+        // A local caller's speed field is never looked at.
+        {"port 0 is local", Pcboard('Y', "Local", "SYSOP", 45, '0'),
+         {"SYSOP                    ", " 45", "", "", kN81, true, AnsiChoice::kOn}},
+        // 144 bytes padded with NUL: the padding is blanks in the texts, but the high byte
+        // of the minutes stays a zero.
+        {"144 bytes with NUL padding", Pcboard('Y', std::string("9600") + '\0', "JOHN DOE", 45, '1', 144, '\0'),
+         {name25, " 45", "COM1", "9600", kN81, false, AnsiChoice::kOn}},
+        {"longer file, first record", Pcboard('N', "2400 ", "JOHN DOE", 45, '2') + Pcboard('Y', "9999 ", "X", 1, '1'),
+         {name25, " 45", "COM2", "2400", kN81, false, AnsiChoice::kOff}},
+    };
+    for (const auto& c : cases) {
+        DoorSession session;
+        DropReading reading = ReadPcboard(c.bytes, session);
+        ExpectSession(session, reading, c.expected, c.what);
+    }
+}
+
+TEST(ReadPcboard, TakesTheStandardSpeeds) {
+    const struct {
+        const char* field;
+        const char* speed;
+    } cases[] = {
+        {"300  ", "300"},     {"600  ", "600"},     {"1200 ", "1200"},    {"2400 ", "2400"},
+        {"4800 ", "4800"},    {"9600 ", "9600"},    {"14400", "14400"},   {"19200", "19200"},
+        {"28800", "28800"},   {"38400", "38400"},   {"57600", "57600"},   {"11520", "115200"},
+        {" 2400", "2400"},
+    };
+    for (const auto& c : cases) {
+        DoorSession session;
+        DropReading reading = ReadPcboard(Pcboard('N', c.field, "X", 1, '1'), session);
+        EXPECT_EQ(reading.failure, error::kNone) << c.field;
+        EXPECT_EQ(session.callerSpeed, c.speed) << c.field;
+    }
+}
+
+TEST(DropFileReaders, ReportWhatMakesAFileUnusable) {
+    const struct {
+        const char* what;
+        DropReading (*reader)(std::string_view, DoorSession&);
+        std::string bytes;
+        int failure;
+        const char* problem;
+    } cases[] = {
+        {"WILDCAT code 5", ReadWildcat, Wildcat("5", "", "8"), error::kIllegalFunctionCall,
+         "has the unknown baud code \"5\" on line 2"},
+        {"WILDCAT code 7", ReadWildcat, Wildcat("7", "", "8"), error::kIllegalFunctionCall,
+         "has the unknown baud code \"7\" on line 2"},
+        {"WILDCAT code 1.5", ReadWildcat, Wildcat("1.5", "", "8"), error::kIllegalFunctionCall,
+         "has the unknown baud code \"1.5\" on line 2"},
+        {"PCBOARD unknown speed", ReadPcboard, Pcboard('N', "7200 ", "X", 1, '1'), error::kIllegalFunctionCall,
+         "has the unknown speed \"7200 \" at offset 13"},
+        {"PCBOARD blank speed", ReadPcboard, Pcboard('N', "     ", "X", 1, '1'), error::kIllegalFunctionCall,
+         "has the unknown speed \"     \" at offset 13"},
+        {"PCBOARD short file", ReadPcboard, Pcboard('N', "2400 ", "X", 1, '1', 127), error::kInputPastEnd,
+         "is 127 bytes long, shorter than its 128-byte record"},
+        {"RBBS of 11 lines", ReadRbbs, LineFile({{4, "COM1"}}, 11), error::kInputPastEnd,
+         "ends before line 12 (it needs 12 lines)"},
+        {"RBBS of 11 lines, local", ReadRbbs, LineFile({{4, "COM0"}}, 11, "\n"), error::kInputPastEnd,
+         "ends before line 12 (it needs 12 lines)"},
+        {"RBBS of 3 lines", ReadRbbs, "a\r\nb\r\nc", error::kInputPastEnd, "ends before line 4 (it needs 12 lines)"},
+    };
+    for (const auto& c : cases) {
+        DoorSession session;
+        DropReading reading = c.reader(c.bytes, session);
+        EXPECT_EQ(reading.failure, c.failure) << c.what;
+        EXPECT_EQ(reading.problem, c.problem) << c.what;
+    }
+}
+
+// An RBBS file of 12 lines with the given speed line, port and graphics.
+std::string Rbbs(const std::string& speedLine, const std::string& port = "COM1", const std::string& graphics = "1",
+                 const std::string& end = "\r\n") {
+    return LineFile({{1, "THE PIT"},
+                     {2, "JANE"},
+                     {3, "SYSOP"},
+                     {4, port},
+                     {5, speedLine},
+                     {6, "CALLER CITY"},
+                     {7, "JOHN"},
+                     {8, "DOE"},
+                     {9, "Y"},
+                     {10, graphics},
+                     {11, "50"},
+                     {12, "30"}},
+                    12, end);
+}
+
+TEST(ReadRbbs, TakesItsFieldsAndStopsAtTheLocalTest) {
+    const struct {
+        const char* what;
+        std::string bytes;
+        Expected expected;
+    } cases[] = {
+        {"19200", Rbbs("19200 BAUD,N,8,1"), {"JOHN DOE", "30", "COM1", "19200", kN81, false, AnsiChoice::kOn}},
+        {"2400", Rbbs("2400 BAUD,N,8,1", "COM2", "0"),
+         {"JOHN DOE", "30", "COM2", "2400", kN81, false, AnsiChoice::kOff}},
+        {"300 keeps its blank", Rbbs("300 BAUD,E,7,1"), {"JOHN DOE", "30", "COM1", "300 ", kE71, false, AnsiChoice::kOn}},
+        {"38400", Rbbs("38400 BAUD,N,8,1"), {"JOHN DOE", "30", "COM1", "38400", kN81, false, AnsiChoice::kOn}},
+        {"57600", Rbbs("57600 BAUD,N,8,1"), {"JOHN DOE", "30", "COM1", "57600", kN81, false, AnsiChoice::kOn}},
+        {"115200", Rbbs("115200 BAUD,E,7,1"), {"JOHN DOE", "30", "COM1", "115200", kE71, false, AnsiChoice::kOn}},
+        {"no line format", Rbbs("38400"), {"JOHN DOE", "30", "COM1", "38400", kN81, false, AnsiChoice::kOn}},
+        {"BAUD without a format", Rbbs("9600 BAUD"), {"JOHN DOE", "30", "COM1", "9600", kN81, false, AnsiChoice::kOn}},
+        {"blank after the format", Rbbs("9600 BAUD,E,7,1 "),
+         {"JOHN DOE", "30", "COM1", "9600", kE71, false, AnsiChoice::kOn}},
+        {"mixed line ends", MixEnds(Rbbs("2400 BAUD,N,8,1")),
+         {"JOHN DOE", "30", "COM1", "2400", kN81, false, AnsiChoice::kOn}},
+        {"LF only", Rbbs("2400 BAUD,N,8,1", "COM1", "1", "\n"),
+         {"JOHN DOE", "30", "COM1", "2400", kN81, false, AnsiChoice::kOn}},
+        {"graphics other than 1", Rbbs("2400 BAUD,N,8,1", "COM1", "2"),
+         {"JOHN DOE", "30", "COM1", "2400", kN81, false, AnsiChoice::kOff}},
+        // A local caller: the colour choice comes before the local test, the speed after it.
+        {"COM0 is local", Rbbs("0 BAUD,N,8,1", "COM0"), {"JOHN DOE", "30", "COM0", "", "", true, AnsiChoice::kOn}},
+        {"more than 12 lines", Rbbs("2400 BAUD,N,8,1") + "extra\r\nlines\r\n",
+         {"JOHN DOE", "30", "COM1", "2400", kN81, false, AnsiChoice::kOn}},
+    };
+    for (const auto& c : cases) {
+        DoorSession session;
+        DropReading reading = ReadRbbs(c.bytes, session);
+        ExpectSession(session, reading, c.expected, c.what);
+        EXPECT_EQ(session.bbsName, "THE PIT") << c.what;
+        EXPECT_EQ(session.sysopFirstName, "JANE") << c.what;
+        EXPECT_EQ(session.sysopLastName, "SYSOP") << c.what;
+    }
+}
+
+// ReadDropFile on the door: the file found through the platform, the refusals and the
+// failures as the sysop sees them.
+class DropFileTest : public DoorTest {
+protected:
+    void Configure(const std::string& path, const std::string& type) {
+        door.session.bbsName = "The Pit";
+        door.session.dropFilePath = path;
+        door.session.doorType = type;
+    }
+    static std::string Trimmed(std::string text) {
+        while (!text.empty() && text.back() == ' ') text.pop_back();
+        return text;
+    }
+};
+
+TEST_F(DropFileTest, FindsTheFileWhateverTheLetterCaseOfItsName) {
+    const struct {
+        const char* written;
+        std::string configured;
+    } cases[] = {
+        {"door.sys", "DOOR.SYS"},
+        {"DOOR.SYS", "door.sys"},
+        {"Door.Sys", dir.File("DOOR.SYS")},
+    };
+    for (const auto& c : cases) {
+        std::filesystem::remove_all(dir.Path());
+        std::filesystem::create_directory(dir.Path());
+        dir.Write(c.written, LineFile({{1, "COM1:"}, {2, "2400"}, {10, "Jane Caller"}, {19, "60"}, {20, "GR"}}, 52));
+        door.session = DoorSession{};
+        door.ansi = AnsiTable{};
+        Configure(c.configured, "door.sys");
+        ReadDropFile(door);
+        EXPECT_EQ(door.session.callerName, "Jane Caller") << c.configured;
+        EXPECT_EQ(door.session.portName, "COM1") << c.configured;
+        EXPECT_TRUE(door.session.useAnsi) << c.configured;
+        EXPECT_EQ(door.ansi.escape, "\x1b") << c.configured;
+    }
+}
+
+TEST_F(DropFileTest, AppliesTheColourChoice) {
+    door.session.useAnsi = true;
+    door.ansi.escape = "\x1b";
+    dir.Write("PCBOARD.SYS", Pcboard('N', "2400 ", "JOHN DOE", 45, '1'));
+    Configure("PCBOARD.SYS", "PCBoard");
+    ReadDropFile(door);
+    EXPECT_FALSE(door.session.useAnsi);
+    EXPECT_EQ(door.ansi.escape, "");
+    EXPECT_EQ(door.ansi.Colour(11), "");
+
+    // A choice the file does not make leaves the colours alone.
+    dir.Write("PCBOARD.SYS", Pcboard('G', "2400 ", "JOHN DOE", 45, '1'));
+    door.session.useAnsi = true;
+    door.ansi.escape = "\x1b";
+    ReadDropFile(door);
+    EXPECT_TRUE(door.session.useAnsi);
+    EXPECT_EQ(door.ansi.escape, "\x1b");
+}
+
+TEST_F(DropFileTest, RBBSReplacesTheConfiguredNames) {
+    dir.Write("DORINFO1.DEF", Rbbs("2400 BAUD,N,8,1", "COM1", "1", "\n"));
+    Configure("DORINFO1.DEF", "rbbs");
+    door.session.sysopFirstName = "Configured";
+    ReadDropFile(door);
+    EXPECT_EQ(door.session.bbsName, "THE PIT");
+    EXPECT_EQ(door.session.sysopFirstName, "JANE");
+    EXPECT_EQ(door.session.callerName, "JOHN DOE");
+    EXPECT_EQ(door.ansi.Colour(11), "\x1b[36;40m");
+}
+
+TEST_F(DropFileTest, RefusesAMissingOrEmptyFileBeforeABadType) {
+    const struct {
+        const char* what;
+        const char* bytes;  // no file when null
+        const char* type;
+        const char* path;
+        const char* line;
+    } cases[] = {
+        {"missing", nullptr, "DOOR.SYS", "DOOR.SYS", "Door Info File Not Found"},
+        {"empty", "", "DOOR.SYS", "DOOR.SYS", "Door Info File Not Found"},
+        {"no path configured", nullptr, "DOOR.SYS", "", "Door Info File Not Found"},
+        {"missing, bad type too", nullptr, "QBBS", "DOOR.SYS", "Door Info File Not Found"},
+        {"bad type", "COM1:\r\n", "QBBS", "DOOR.SYS", "Invalid Door Type!"},
+        {"type with a blank", "COM1:\r\n", "DOOR.SYS ", "DOOR.SYS", "Invalid Door Type!"},
+    };
+    for (const auto& c : cases) {
+        TempDir folder;
+        FakePlatform fake(folder.Path());
+        Door visit(fake);
+        if (c.bytes) folder.Write("DOOR.SYS", c.bytes);
+        visit.session.dropFilePath = c.path;
+        visit.session.doorType = c.type;
+        std::optional<ExitStatus> status = RunToEnd([&] { ReadDropFile(visit); });
+        EXPECT_EQ(status, ExitStatus::kRefused) << c.what;
+        EXPECT_EQ(Trimmed(visit.screen().RowText(1)), c.line) << c.what;
+        EXPECT_EQ(Trimmed(visit.screen().RowText(2)), "") << c.what;
+        EXPECT_EQ(fake.warnings, std::vector<std::string>{c.line}) << c.what;
+        EXPECT_EQ(fake.line.sent, "") << c.what;
+        EXPECT_FALSE(folder.Exists("door.ERR")) << c.what;
+    }
+}
+
+TEST_F(DropFileTest, UnusableFileGoesToTheErrorHandler) {
+    const struct {
+        const char* type;
+        const char* name;
+        std::string bytes;
+        const char* detail;
+        const char* logLine;
+    } cases[] = {
+        {"WILDCAT", "CALLINFO.BBS", Wildcat("7", "", "8"),
+         "WILDCAT drop file CALLINFO.BBS has the unknown baud code \"7\" on line 2", "VORMISTADE CRAPS ERROR 5 \r\n"},
+        {"PCBOARD", "PCBOARD.SYS", Pcboard('N', "9999 ", "X", 1, '1'),
+         "PCBOARD drop file PCBOARD.SYS has the unknown speed \"9999 \" at offset 13", "VORMISTADE CRAPS ERROR 5 \r\n"},
+        {"pcboard", "PCBOARD.SYS", std::string(100, ' '),
+         "PCBOARD drop file PCBOARD.SYS is 100 bytes long, shorter than its 128-byte record",
+         "VORMISTADE CRAPS ERROR 62 \r\n"},
+        {"RBBS", "DORINFO1.DEF", LineFile({{4, "COM1"}}, 11),
+         "RBBS drop file DORINFO1.DEF ends before line 12 (it needs 12 lines)", "VORMISTADE CRAPS ERROR 62 \r\n"},
+        {"DOOR.SYS", "DOOR.SYS", "",  // a folder where the file should be
+         "DOOR.SYS drop file DOOR.SYS cannot be read: BAD FILE NAME OR NUMBER", "VORMISTADE CRAPS ERROR 52 \r\n"},
+    };
+    for (const auto& c : cases) {
+        TempDir folder;
+        FakePlatform fake(folder.Path());
+        Door visit(fake);
+        if (c.bytes.empty())
+            std::filesystem::create_directory(folder.File(c.name));
+        else
+            folder.Write(c.name, c.bytes);
+        visit.session.dropFilePath = c.name;
+        visit.session.doorType = c.type;
+        std::optional<ExitStatus> status = RunToEnd([&] { ReadDropFile(visit); });
+        EXPECT_EQ(status, ExitStatus::kFailure) << c.detail;
+        EXPECT_EQ(Trimmed(visit.screen().RowText(1)), std::string(c.detail).substr(0, 80));
+        EXPECT_EQ(fake.warnings, std::vector<std::string>{c.detail});
+        EXPECT_EQ(fake.line.sent, "");
+        std::string log = folder.Read("door.ERR");
+        EXPECT_EQ(log.substr(0, log.find("\r\n") + 2), c.logLine) << c.detail;
+    }
+}
+
+}  // namespace
+}  // namespace craps

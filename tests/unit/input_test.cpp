@@ -1,0 +1,138 @@
+#include <gtest/gtest.h>
+
+#include "terminal/input.h"
+#include "terminal/output.h"
+#include "tests/support/door_fixture.h"
+
+namespace craps {
+namespace {
+
+using testing::DoorTest;
+
+class InputTest : public DoorTest {
+protected:
+    void SetUp() override { StartRemoteVisit(/*ansi=*/false); }
+
+    // Reads one answer with the given limit and returns it.
+    std::string Answer(int limit = 255) {
+        door.terminal.maxInputLength = limit;
+        ReadInput(door);
+        return door.terminal.inputLine;
+    }
+};
+
+TEST_F(InputTest, EchoRubOutAndTheLengthLimit) {
+    const struct {
+        const char* typed;
+        int limit;
+        const char* answer;
+        const char* echoed;  // what the caller gets back, Enter's line end included
+    } cases[] = {
+        {"\r", 255, "", "\r\n"},
+        {"abc\r", 255, "abc", "abc\r\n"},
+        {"ab\x08" "c\r", 255, "ac", "ab\b \bc\r\n"},
+        {"ab\x07" "c\r", 255, "ac", "ab\b \bc\r\n"},  // 7 rubs out too
+        {"\x08x\r", 255, "x", "x\r\n"},              // nothing to rub out: nothing sent
+        {"yn\r", 1, "y", "y\r\n"},                   // the second key is neither shown nor kept
+        {"y\x08n\r", 1, "n", "y\b \bn\r\n"},
+        {"abc\r", 0, "", "\r\n"},                    // only Enter counts
+        {"a\x01\x1b" "b\r", 255, "ab", "ab\r\n"},    // control characters are ignored
+        {"\x7f\r", 255, "\x7f", "\x7f\r\n"},          // DEL is a character, not a rub-out
+    };
+    for (const auto& c : cases) {
+        platform.CallerTypes(c.typed);
+        EXPECT_EQ(Answer(c.limit), c.answer) << c.typed;
+        EXPECT_EQ(TakeSent(), c.echoed) << c.typed;
+        EXPECT_EQ(door.terminal.maxInputLength, 255);
+    }
+}
+
+TEST_F(InputTest, ALineHoldsAtMost255Characters) {
+    platform.CallerTypes(std::string(256, 'k') + "\r");
+    EXPECT_EQ(Answer(), std::string(255, 'k'));
+    EXPECT_EQ(TakeSent(), std::string(255, 'k') + "\r\n");
+}
+
+TEST_F(InputTest, TheLocalEraseSequenceRubsOutOnTheScreen) {
+    screen().MoveTo(3, 1);
+    platform.TypeLocal("xy\b\r");
+    EXPECT_EQ(Answer(), "x");
+    EXPECT_EQ(screen().RowText(3, 1, 2), "x ");
+    EXPECT_EQ(TakeSent(), "xy\b \b\r\n");  // the sysop's typing is echoed to the caller
+}
+
+TEST_F(InputTest, AnswersSeparatedBySemicolonsFeedTheNextPrompts) {
+    platform.CallerTypes("1;2;3\r");
+    EXPECT_EQ(Answer(), "1");
+    EXPECT_EQ(Answer(), "2");
+    EXPECT_EQ(Answer(), "3");
+    EXPECT_EQ(door.terminal.typeAhead, "");
+    platform.CallerTypes(";\r");
+    EXPECT_EQ(Answer(), "");
+    EXPECT_EQ(door.terminal.typeAhead, "\r");
+    EXPECT_EQ(Answer(), "");
+    EXPECT_EQ(platform.clock.Seconds(), 10 * 3600);  // no waiting for the queued answers
+}
+
+TEST_F(InputTest, TheLocalKeyboardComesBeforeTheLine) {
+    platform.CallerTypes("c\r");
+    platform.TypeLocal("s\r");
+    EXPECT_EQ(Answer(), "s");
+    EXPECT_EQ(Answer(), "c");
+}
+
+TEST_F(InputTest, AnIdleCallerIsSentBackAfterFiveMinutesFromThePrompt) {
+    platform.clock.Set(1991, 3, 15, 10, 0, 0);
+    StartRemoteVisit(false, "60");
+    // A key every 20 seconds, never Enter: the limit counts from the prompt all the same.
+    for (int i = 1; i <= 20; ++i) platform.CallerTypes("a", 20.0 * i);
+    auto ended = RunToEnd([&] { Answer(); });
+    ASSERT_EQ(ended, ExitStatus::kIdle);
+    EXPECT_EQ(platform.clock.Seconds(), 10 * 3600 + 301);
+    const std::string sent = TakeSent();
+    const std::string notice = "No input in 5 minutes! You will now be returned to the BBS.\r";
+    EXPECT_EQ(sent.substr(sent.size() - notice.size()), notice);
+    EXPECT_EQ(sent.find("Closing"), std::string::npos);
+}
+
+TEST_F(InputTest, ALocalVisitNeverTimesOutAndNeverReadsTheLine) {
+    door.session.isLocal = true;
+    door.clock.visitDeadline = 1e9;
+    platform.line.statusReads = 0;
+    platform.CallerTypes("remote\r");
+    platform.TypeLocal("late\r", 3 * 3600.0);
+    EXPECT_EQ(Answer(), "late");
+    EXPECT_EQ(platform.line.statusReads, 0);
+    EXPECT_EQ(platform.line.incoming.size(), 7u);
+}
+
+TEST_F(InputTest, ACallerWhoHangsUpEndsTheVisitWithTheMessageOnTheLocalScreenOnly) {
+    door.session.bbsName = "The Pit BBS";  // 11 characters: column (51 - 11) / 2 = 20
+    platform.CallerTypes("ab");
+    platform.HangUpAfter(2);
+    auto ended = RunToEnd([&] { Answer(); });
+    ASSERT_EQ(ended, ExitStatus::kCarrierLost);
+    EXPECT_EQ(TakeSent(), "ab");
+    EXPECT_EQ(screen().RowText(5, 20, 49), "Carrier Dropped - Returning to");
+    EXPECT_EQ(screen().RowText(5, 1, 19), std::string(19, ' '));
+    EXPECT_EQ(screen().At(5, 20).colour, 12);
+    EXPECT_EQ(screen().RowText(24, 1, 20), std::string(20, ' '));  // the status rows are gone
+    EXPECT_EQ(platform.line.control & modem::kDataTerminalReady, modem::kDataTerminalReady);
+}
+
+TEST_F(InputTest, TheCarrierMessageStartsInColumnOneForALongBbsName) {
+    door.session.bbsName = std::string(60, 'B');
+    platform.HangUpAfter(1);
+    ASSERT_EQ(RunToEnd([&] { Answer(); }), ExitStatus::kCarrierLost);
+    EXPECT_EQ(screen().RowText(5, 1, 7), "Carrier");
+}
+
+TEST_F(InputTest, TheClearToSendWaitEndsWhenTheCallerHangsUpMeanwhile) {
+    platform.line.status = modem::kCarrierDetect;  // CTS, DSR and ring all low
+    platform.HangUpAfter(5);
+    ASSERT_EQ(RunToEnd([&] { SendLine(door, "held"); }), ExitStatus::kCarrierLost);
+    EXPECT_EQ(TakeSent(), "");
+}
+
+}  // namespace
+}  // namespace craps
