@@ -4,6 +4,7 @@
 // the sysop and the door goes back to the BBS: never a crash, never a hang.
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
@@ -33,9 +34,11 @@ using Clock = std::chrono::steady_clock;
 
 // The built door with the caller on a pty as COM1 and no terminal of the sysop's, its
 // standard error kept in a file: what the sysop would read after the door has ended.
+// With a user, the door runs as that user and the caller's pty is theirs.
 class PlainDoor {
 public:
-    PlainDoor(const std::string& directory, const std::string& argument, const std::string& errors) {
+    PlainDoor(const std::string& directory, const std::string& argument, const std::string& errors,
+              const std::string& binary = CRAPS_BINARY, std::optional<uid_t> user = std::nullopt) {
         int slave = -1;
         char name[128];
         if (::openpty(&caller_, &slave, name, nullptr, nullptr) != 0) return;
@@ -44,6 +47,7 @@ public:
         ::tcgetattr(slave, &raw);
         ::cfmakeraw(&raw);
         ::tcsetattr(slave, TCSANOW, &raw);
+        if (user) (void)!::fchown(slave, *user, *user);
         ::close(slave);
         pid_ = ::fork();
         if (pid_ == 0) {
@@ -53,7 +57,8 @@ public:
             ::dup2(none, 1);
             ::dup2(error, 2);
             ::setenv("CRAPS_COM1", name, 1);
-            if (::chdir(directory.c_str()) == 0) ::execl(CRAPS_BINARY, CRAPS_BINARY, argument.c_str(), nullptr);
+            if (user && (::setgroups(0, nullptr) != 0 || ::setgid(*user) != 0 || ::setuid(*user) != 0)) ::_exit(126);
+            if (::chdir(directory.c_str()) == 0) ::execl(binary.c_str(), binary.c_str(), argument.c_str(), nullptr);
             ::_exit(127);
         }
     }
@@ -117,7 +122,7 @@ struct UnwritableCase {
     const char* what;
     const char* plainScoreboard;
     std::function<void(const TempDir&)> spoil;
-    bool readOnly;           // the directory is made read-only (stops an ordinary user only)
+    bool readOnly;           // the directory is made read-only
     bool quits;              // the failing write comes when the caller quits at the menu
     const char* message;     // the handler's line to the caller, or "" for a code it has none for
     const char* logged;      // the first line of door.ERR, or "" when it cannot be written
@@ -159,15 +164,27 @@ const UnwritableCase kCases[] = {
 
 class UnwritableFile : public ::testing::TestWithParam<UnwritableCase> {};
 
+// Permissions stop nothing under root, so there the door runs as nobody, from a copy that
+// nobody may reach, in a directory nobody owns and may not write in.
+constexpr uid_t kNobody = 65534;
+
 TEST_P(UnwritableFile, IsReportedAndTheVisitGoesBackToTheBbs) {
     const UnwritableCase& c = GetParam();
-    if (c.readOnly && ::geteuid() == 0) GTEST_SKIP() << "permissions stop nothing under root";
     TempDir dir, elsewhere;
     WriteRemoteVisitFiles(dir, "NG", c.plainScoreboard);
     c.spoil(dir);
-    if (c.readOnly) ::chmod(dir.Path().c_str(), 0555);
     std::string errors = elsewhere.File("stderr");
-    PlainDoor door(dir.Path(), "craps.cfg", errors);
+    std::string binary = CRAPS_BINARY;
+    std::optional<uid_t> user;
+    if (c.readOnly && ::geteuid() == 0) {
+        user = kNobody;
+        binary = elsewhere.File("craps");
+        std::filesystem::copy_file(CRAPS_BINARY, binary);
+        ASSERT_EQ(::chown(elsewhere.Path().c_str(), kNobody, kNobody), 0);
+        ASSERT_EQ(::chown(dir.Path().c_str(), kNobody, kNobody), 0);
+    }
+    if (c.readOnly) ::chmod(dir.Path().c_str(), 0555);
+    PlainDoor door(dir.Path(), "craps.cfg", errors, binary, user);
     ASSERT_TRUE(door.Sees("Do you wish to use ANSI graphics? (Y/N): "));
     door.Types("n\r");
     ASSERT_TRUE(door.Sees("to continue <--"));

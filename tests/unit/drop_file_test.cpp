@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/keys.h"
 #include "startup/drop_file.h"
+#include "startup/entry.h"
 #include "tests/support/door_fixture.h"
 
 namespace craps {
@@ -58,7 +60,7 @@ void ExpectSession(const DoorSession& s, const DropReading& reading, const Expec
     EXPECT_EQ(reading.ansi, e.ansi) << what;
 }
 
-TEST(DropFormatNamed, TakesTheFourTypesInAnyLetterCase) {
+TEST(DropFormatNamed, TakesTheFiveTypesInAnyLetterCase) {
     const struct {
         const char* type;
         std::optional<DropFormat> format;
@@ -66,10 +68,13 @@ TEST(DropFormatNamed, TakesTheFourTypesInAnyLetterCase) {
         {"WILDCAT", DropFormat::kWildcat}, {"wildcat", DropFormat::kWildcat}, {"WildCat", DropFormat::kWildcat},
         {"PCBOARD", DropFormat::kPcboard}, {"pcboard", DropFormat::kPcboard}, {"RBBS", DropFormat::kRbbs},
         {"rbbs", DropFormat::kRbbs},       {"DOOR.SYS", DropFormat::kDoorSys}, {"door.sys", DropFormat::kDoorSys},
-        {"Door.Sys", DropFormat::kDoorSys}, {"DOORSYS", std::nullopt},       {"WILDCAT ", std::nullopt},
+        {"Door.Sys", DropFormat::kDoorSys}, {"DOOR32.SYS", DropFormat::kDoor32}, {"door32.sys", DropFormat::kDoor32},
+        {"Door32.Sys", DropFormat::kDoor32}, {"DOOR32", std::nullopt},   {"DOOR32.SY", std::nullopt},
+        {"DOOR32.SYS ", std::nullopt},     {"DOORSYS", std::nullopt},       {"WILDCAT ", std::nullopt},
         {" RBBS", std::nullopt},           {"", std::nullopt},               {"DORINFO", std::nullopt},
     };
     for (const auto& c : cases) EXPECT_EQ(DropFormatNamed(c.type), c.format) << '"' << c.type << '"';
+    EXPECT_STREQ(DropFormatName(DropFormat::kDoor32), "DOOR32.SYS");
 }
 
 TEST(DropLines, KeepsLinesOneToThirtyFiveAndGivesEmptyLinesBeyondTheFile) {
@@ -218,6 +223,57 @@ TEST(ReadPcboard, TakesTheStandardSpeeds) {
     }
 }
 
+// A DOOR32.SYS of eleven lines, as a BBS writes it; the lines given replace the usual ones.
+std::string Door32(const std::map<int, std::string>& given = {}, const std::string& end = "\r\n") {
+    std::map<int, std::string> lines = {{1, "2"},  {2, "7"},          {3, "38400"},      {4, "Pit BBS 1.0"},
+                                        {5, "12"}, {6, "Jane Caller"}, {7, "jane"},       {8, "20"},
+                                        {9, "45"}, {10, "1"},          {11, "3"}};
+    for (const auto& [number, text] : given) lines[number] = text;
+    std::string bytes;
+    for (const auto& [number, text] : lines) bytes += text + end;
+    return bytes;
+}
+
+TEST(ReadDoor32, TakesTheCommTypeTheHandleTheSpeedTheNameTheMinutesAndTheEmulation) {
+    const struct {
+        const char* what;
+        std::string bytes;
+        bool isLocal;
+        std::string portName, callerSpeed;
+        AnsiChoice ansi;
+    } cases[] = {
+        {"telnet on a handed-over socket", Door32(), false, "HANDLE7", "38400", AnsiChoice::kOn},
+        {"a serial line on a handed-over tty", Door32({{1, "1"}, {2, "4"}, {3, "2400"}}), false, "HANDLE4", "2400",
+         AnsiChoice::kOn},
+        {"handle 0: the caller on standard I/O", Door32({{2, "0"}, {3, "0"}}), false, "STDIO", "0", AnsiChoice::kOn},
+        {"handle -1: the caller on standard I/O", Door32({{1, "1"}, {2, "-1"}}), false, "STDIO", "38400",
+         AnsiChoice::kOn},
+        {"comm type 0 is a local visit", Door32({{1, "0"}, {2, "0"}}), true, "", "", AnsiChoice::kUnchanged},
+        {"plain emulation", Door32({{10, "0"}}), false, "HANDLE7", "38400", AnsiChoice::kOff},
+        {"avatar and beyond count as ANSI", Door32({{10, "4"}}), false, "HANDLE7", "38400", AnsiChoice::kOn},
+        {"no emulation line", Door32({{10, ""}}), false, "HANDLE7", "38400", AnsiChoice::kOff},
+        {"an empty speed", Door32({{3, ""}}), false, "HANDLE7", "0", AnsiChoice::kOn},
+        {"blanks around the numbers", Door32({{1, " 2 "}, {2, " 7"}, {3, "38400 "}}), false, "HANDLE7", "38400",
+         AnsiChoice::kOn},
+        {"LF line ends", Door32({}, "\n"), false, "HANDLE7", "38400", AnsiChoice::kOn},
+        {"a file cut short after line 9", Door32().substr(0, Door32().find("1\r\n3\r\n")), false, "HANDLE7",
+         "38400", AnsiChoice::kOff},
+    };
+    for (const auto& c : cases) {
+        DoorSession session;
+        DropReading reading = ReadDoor32(c.bytes, session);
+        EXPECT_EQ(reading.failure, error::kNone) << c.what << ": " << reading.problem;
+        EXPECT_EQ(session.callerName, "Jane Caller") << c.what;
+        EXPECT_EQ(session.minutesLeft, "45") << c.what;
+        EXPECT_EQ(session.isLocal, c.isLocal) << c.what;
+        EXPECT_EQ(session.baudText, c.isLocal ? "Local" : "") << c.what;
+        EXPECT_EQ(session.portName, c.portName) << c.what;
+        EXPECT_EQ(session.callerSpeed, c.callerSpeed) << c.what;
+        EXPECT_EQ(session.lineSettings, c.isLocal ? "" : ",N,8,1,CS,DS,CD") << c.what;
+        EXPECT_EQ(reading.ansi, c.ansi) << c.what;
+    }
+}
+
 TEST(DropFileReaders, ReportWhatMakesAFileUnusable) {
     const struct {
         const char* what;
@@ -243,6 +299,22 @@ TEST(DropFileReaders, ReportWhatMakesAFileUnusable) {
         {"RBBS of 11 lines, local", ReadRbbs, LineFile({{4, "COM0"}}, 11, "\n"), error::kInputPastEnd,
          "ends before line 12 (it needs 12 lines)"},
         {"RBBS of 3 lines", ReadRbbs, "a\r\nb\r\nc", error::kInputPastEnd, "ends before line 4 (it needs 12 lines)"},
+        // A damaged comm type is never taken as 0: that would seat the caller at the
+        // sysop's keyboard.
+        {"DOOR32.SYS empty comm type", ReadDoor32, Door32({{1, ""}}), error::kIllegalFunctionCall,
+         "has the unknown comm type \"\" on line 1"},
+        {"DOOR32.SYS comm type 3", ReadDoor32, Door32({{1, "3"}}), error::kIllegalFunctionCall,
+         "has the unknown comm type \"3\" on line 1"},
+        {"DOOR32.SYS comm type in words", ReadDoor32, Door32({{1, "telnet"}}), error::kIllegalFunctionCall,
+         "has the unknown comm type \"telnet\" on line 1"},
+        {"DOOR32.SYS empty handle", ReadDoor32, Door32({{2, ""}}), error::kBadFileNameOrNumber,
+         "has the handle \"\" on line 2"},
+        {"DOOR32.SYS handle -2", ReadDoor32, Door32({{2, "-2"}}), error::kBadFileNameOrNumber,
+         "has the handle \"-2\" on line 2"},
+        {"DOOR32.SYS handle in hex", ReadDoor32, Door32({{2, "0x1F"}}), error::kBadFileNameOrNumber,
+         "has the handle \"0x1F\" on line 2"},
+        {"DOOR32.SYS speed in words", ReadDoor32, Door32({{3, "fast"}}), error::kIllegalFunctionCall,
+         "has the speed \"fast\" on line 3"},
     };
     for (const auto& c : cases) {
         DoorSession session;
@@ -428,6 +500,8 @@ TEST_F(DropFileTest, UnusableFileGoesToTheErrorHandler) {
          "RBBS drop file DORINFO1.DEF ends before line 12 (it needs 12 lines)", "VORMISTADE CRAPS ERROR 62 \r\n"},
         {"DOOR.SYS", "DOOR.SYS", "",  // a folder where the file should be
          "DOOR.SYS drop file DOOR.SYS cannot be read: BAD FILE NAME OR NUMBER", "VORMISTADE CRAPS ERROR 52 \r\n"},
+        {"door32.sys", "DOOR32.SYS", Door32({{1, "9"}}),
+         "DOOR32.SYS drop file DOOR32.SYS has the unknown comm type \"9\" on line 1", "VORMISTADE CRAPS ERROR 5 \r\n"},
     };
     for (const auto& c : cases) {
         TempDir folder;
@@ -447,6 +521,42 @@ TEST_F(DropFileTest, UnusableFileGoesToTheErrorHandler) {
         std::string log = folder.Read("door.ERR");
         EXPECT_EQ(log.substr(0, log.find("\r\n") + 2), c.logLine) << c.detail;
     }
+}
+
+// The whole start-up from a configuration naming the type in capitals and a drop file
+// the BBS wrote in small letters with LF line ends.
+class Door32StartUp : public DoorTest {
+protected:
+    std::optional<ExitStatus> StartWith(const std::string& dropFile, const std::string& portSpeed = "NO") {
+        dir.Write("craps.cfg", "The Pit BBS\r\nJohn\r\nSysop\r\ndoor32.sys\r\nDOOR32.SYS\r\nSCORES.TXT\r\n"
+                               "SCORES.ANS\r\n1\r\n" + portSpeed + "\r\n");
+        dir.Write("door32.sys", dropFile);
+        // Nobody answers the ANSI question: the visit ends when the caller's five idle
+        // minutes are up.
+        return RunToEnd([&] { RunDoor(door, "craps.cfg"); });
+    }
+};
+
+TEST_F(Door32StartUp, ACallerOverTheNetworkIsShownAsTelnet) {
+    EXPECT_EQ(StartWith(Door32({{2, "0"}, {3, "0"}}, "\n")), ExitStatus::kIdle);
+    EXPECT_EQ(platform.line.openText, "STDIO:0,N,8,1,CS,DS,CD");
+    EXPECT_EQ(door.session.baudText, "Telnet");
+    EXPECT_EQ(screen().RowText(24, 60, 67), "(Telnet)");
+    EXPECT_EQ(screen().RowText(24, 2, 12), "Jane Caller");
+    EXPECT_NE(platform.line.sent.find("Do you wish to use ANSI graphics?"), std::string::npos);
+}
+
+TEST_F(Door32StartUp, AHandedOverSerialLineShowsItsSpeed) {
+    EXPECT_EQ(StartWith(Door32({{1, "1"}, {2, "5"}, {3, "2400"}}), "19200"), ExitStatus::kIdle);
+    EXPECT_EQ(platform.line.openText, "HANDLE5:19200,N,8,1,CS,DS,CD");
+    EXPECT_EQ(screen().RowText(24, 60, 65), "(2400)");
+}
+
+TEST_F(Door32StartUp, CommTypeZeroIsALocalVisitWithoutAPort) {
+    platform.PressLocal(SpecialKey(scan::kF10), 1);
+    EXPECT_EQ(StartWith(Door32({{1, "0"}})), ExitStatus::kSysopKick);
+    EXPECT_TRUE(platform.line.openText.empty());
+    EXPECT_EQ(screen().RowText(24, 60, 66), "(Local)");
 }
 
 }  // namespace
