@@ -30,6 +30,10 @@ struct DoorSession {
     std::string callerSpeed;
     std::string baudText;
     std::string lineSettings;
+    // Where the drop file gives the speed and the line settings ("line 2", "offset 13"),
+    // for a message that tells the sysop which field to mend.
+    std::string speedField;
+    std::string settingsField;
     std::string portName;
     bool isLocal = false;
     bool useAnsi = false;

@@ -134,6 +134,8 @@ DropReading ReadWildcat(std::string_view bytes, DoorSession& session) {
         return reading;
     }
     session.portName = lines[29];
+    session.speedField = "line 2";
+    session.settingsField = "line 27";
     session.callerSpeed = WildcatSpeed(NumberValue(lines[2]));
     if (session.callerSpeed.empty())
         return Failure(error::kIllegalFunctionCall, "has the unknown baud code " + Quoted(lines[2]) + " on line 2");
@@ -153,6 +155,8 @@ DropReading ReadDoorSys(std::string_view bytes, DoorSession& session) {
         return reading;
     }
     session.portName = lines[1].substr(0, 4);
+    session.speedField = "line 2";
+    session.settingsField = "line 3";
     session.callerSpeed = lines[2];
     if (lines[20] == "GR") reading.ansi = AnsiChoice::kOn;
     if (lines[20] == "NG") reading.ansi = AnsiChoice::kOff;
@@ -172,6 +176,8 @@ DropReading ReadPcboard(std::string_view bytes, DoorSession& session) {
 
     DropReading reading;
     session.callerName = record.substr(kPcboardName, kPcboardNameLength);
+    session.speedField = "offset 13";
+    session.settingsField = "offset 11";
     switch (record[kPcboardGraphics]) {
     case '7':
         session.lineSettings = kSevenBitSettings;
@@ -221,6 +227,7 @@ DropReading ReadRbbs(std::string_view bytes, DoorSession& session) {
     }
 
     const std::string& speedLine = lines[4];
+    session.speedField = session.settingsField = "line 5";
     std::size_t digits = 0;
     while (digits < speedLine.size() && IsDigit(speedLine[digits])) ++digits;
     if (digits >= 5) {
@@ -258,6 +265,7 @@ DropReading ReadDoor32(std::string_view bytes, DoorSession& session) {
         return Failure(error::kBadFileNameOrNumber, "has the handle " + Quoted(lines[2]) + " on line 2");
     }
     std::string speed = Trimmed(lines[3]);
+    session.speedField = "line 3";
     if (speed.empty()) speed = "0";
     if (!AllDigits(speed) || speed.size() > 9)
         return Failure(error::kIllegalFunctionCall, "has the speed " + Quoted(lines[3]) + " on line 3");

@@ -11,7 +11,6 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
-#include <sstream>
 #include <vector>
 
 #include "platform/linux/linux_signals.h"
@@ -84,29 +83,6 @@ void SetTerminal(int fd, const termios& settings) {
 
 }  // namespace
 
-OpenText ParseOpenText(const std::string& text) {
-    OpenText parsed;
-    std::size_t colon = text.find(':');
-    if (colon == std::string::npos) return parsed;
-    parsed.portName = text.substr(0, colon);
-    std::vector<std::string> fields;
-    std::stringstream rest(text.substr(colon + 1));
-    for (std::string field; std::getline(rest, field, ',');) fields.push_back(field);
-    if (fields.size() < 4) return parsed;
-    const std::string& speed = fields[0];
-    bool digits = !speed.empty() && speed.size() <= 9;
-    for (char c : speed) digits = digits && std::isdigit(static_cast<unsigned char>(c));
-    if (!digits) return parsed;
-    parsed.speed = std::strtol(speed.c_str(), nullptr, 10);
-    parsed.parity = fields[1].empty() ? 'N' : static_cast<char>(std::toupper(fields[1][0]));
-    parsed.dataBits = std::atoi(fields[2].c_str());
-    parsed.stopBits = std::atoi(fields[3].c_str());
-    parsed.valid = (parsed.dataBits == 7 || parsed.dataBits == 8) &&
-                   (parsed.stopBits == 1 || parsed.stopBits == 2) &&
-                   (parsed.parity == 'N' || parsed.parity == 'E' || parsed.parity == 'O');
-    return parsed;
-}
-
 std::string LinuxSerialLine::DevicePath(const std::string& portName) {
     if (portName == "COM1" || portName == "COM2") {
         std::string variable = "CRAPS_" + portName;
@@ -122,7 +98,7 @@ LinuxSerialLine::~LinuxSerialLine() { Close(); }
 
 int LinuxSerialLine::Open(const std::string& openText) {
     OpenText parsed = ParseOpenText(openText);
-    if (!parsed.valid) return error::kBadFileName;
+    if (!parsed.valid()) return error::kBadFileName;
     hungUp_ = false;
     reachedStderr_ = false;
     telnet_ = false;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/open_text.h"
 #include "platform/platform.h"
 #include "platform/telnet_filter.h"
 
@@ -78,16 +79,5 @@ private:
     std::size_t next_ = 0;
 };
 
-// The parts of an open text such as "COM1:2400,E,7,1,CS,DS,CD". A speed of 0 is valid:
-// a handed-over line keeps the speed it has.
-struct OpenText {
-    std::string portName;
-    long speed = 0;
-    char parity = 'N';
-    int dataBits = 8;
-    int stopBits = 1;
-    bool valid = false;
-};
-OpenText ParseOpenText(const std::string& text);
 
 }  // namespace craps

@@ -1,4 +1,8 @@
 #include <gtest/gtest.h>
+#include <pty.h>
+#include <stdlib.h>
+#include <termios.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -7,8 +11,10 @@
 #include <vector>
 
 #include "platform/keys.h"
+#include "platform/linux/linux_serial_line.h"
 #include "startup/drop_file.h"
 #include "startup/entry.h"
+#include "startup/modem_port.h"
 #include "tests/support/door_fixture.h"
 
 namespace craps {
@@ -557,6 +563,104 @@ TEST_F(Door32StartUp, CommTypeZeroIsALocalVisitWithoutAPort) {
     EXPECT_EQ(StartWith(Door32({{1, "0"}})), ExitStatus::kSysopKick);
     EXPECT_TRUE(platform.line.openText.empty());
     EXPECT_EQ(screen().RowText(24, 60, 66), "(Local)");
+}
+
+// The port's open text as each kind of drop file leads to it, opened on a pty as COM1 by
+// the Linux line: blanks that BBSes and hand edits leave, settings left out, 7E1, the
+// whole range of speeds, and the message the sysop gets for what cannot open.
+TEST_F(DropFileTest, TheOpenTextOfEachKindOpensOrSaysWhichFieldToMend) {
+    auto doorSys = [](const std::string& speed, const std::string& bits = "8") {
+        return LineFile({{1, "COM1:"}, {2, speed}, {3, bits}, {10, "Jane Caller"}, {19, "60"}, {20, "GR"}}, 52);
+    };
+    auto wildcat = [](const std::string& code, const std::string& bits) {
+        return LineFile({{1, "JOHN DOE"}, {2, code}, {5, "45"}, {27, bits}, {29, "COM1"}}, 29);
+    };
+    const struct {
+        const char* type;
+        const char* name;
+        std::string bytes;
+        const char* lockedSpeed;
+        const char* openText;
+        speed_t speed;        // B0: refused
+        const char* message;  // the line the sysop reads when it is refused
+    } cases[] = {
+        {"RBBS", "DORINFO1.DEF", Rbbs("300 BAUD,N,8,1"), "NO", "COM1:300 ,N,8,1,CS,DS,CD", B300, ""},
+        {"RBBS", "DORINFO1.DEF", Rbbs("115200 BAUD,E,7,1"), "NO", "COM1:115200,E,7,1,CS,DS,CD", B115200, ""},
+        {"RBBS", "DORINFO1.DEF", Rbbs("4800"), "NO", "COM1:4800,N,8,1,CS,DS,CD", B4800, ""},
+        {"RBBS", "DORINFO1.DEF", Rbbs("2400 BAUD,X,9,1"), "NO", "COM1:2400,X,9,1,CS,DS,CD", B0,
+         "the line settings X,9,1 on line 5 of DORINFO1.DEF are not ones the door opens; write N,8,1 or E,7,1 there"},
+        {"RBBS", "DORINFO1.DEF", Rbbs("14401 BAUD,N,8,1"), "NO", "COM1:14401,N,8,1,CS,DS,CD", B0,
+         "the speed 14401 on line 5 of DORINFO1.DEF is not one the door opens; lock the port with line 9 of the "
+         "configuration"},
+        {"DOOR.SYS", "DOOR.SYS", doorSys("2400 "), "NO", "COM1:2400 ,N,8,1,CS,DS,CD", B2400, ""},
+        {"DOOR.SYS", "DOOR.SYS", doorSys(" 57600", "7"), "NO", "COM1: 57600,E,7,1,CS,DS,CD", B57600, ""},
+        {"DOOR.SYS", "DOOR.SYS", doorSys("14400"), "NO", "COM1:14400,N,8,1,CS,DS,CD", B19200, ""},
+        {"DOOR.SYS", "DOOR.SYS", doorSys("14401"), "NO", "COM1:14401,N,8,1,CS,DS,CD", B0,
+         "the speed 14401 on line 2 of DOOR.SYS is not one the door opens; lock the port with line 9 of the "
+         "configuration"},
+        {"DOOR.SYS", "DOOR.SYS", doorSys("fast"), "NO", "COM1:fast,N,8,1,CS,DS,CD", B0,
+         "the speed fast on line 2 of DOOR.SYS is not one the door opens; lock the port with line 9 of the "
+         "configuration"},
+        {"DOOR.SYS", "DOOR.SYS", doorSys("31200"), " 38400", "COM1: 38400,N,8,1,CS,DS,CD", B38400, ""},
+        {"DOOR.SYS", "DOOR.SYS", doorSys("2400"), "14401", "COM1:14401,N,8,1,CS,DS,CD", B0,
+         "the speed 14401 on line 9 of the configuration is not one the door opens; write 300, 600, 1200, 2400, "
+         "4800, 9600, 19200, 38400, 57600, 115200 or NO there"},
+        // A graphics byte that is none of Y, N and 7 leaves the settings out: N, 8 and 1.
+        {"PCBOARD", "PCBOARD.SYS", Pcboard(' ', "300  ", "JOHN DOE", 45, '1'), "NO", "COM1:300", B300, ""},
+        {"PCBOARD", "PCBOARD.SYS", Pcboard('X', "11520", "JOHN DOE", 45, '1'), "NO", "COM1:115200", B115200, ""},
+        {"PCBOARD", "PCBOARD.SYS", Pcboard('7', "9600 ", "JOHN DOE", 45, '1'), "NO", "COM1:9600,E,7,1,CS,DS,CD",
+         B9600, ""},
+        {"WILDCAT", "CALLINFO.BBS", wildcat("1", "7"), "NO", "COM1:300,E,7,1,CS,DS,CD", B300, ""},
+        {"WILDCAT", "CALLINFO.BBS", wildcat("6", "8"), "NO", "COM1:38400,N,8,1,CS,DS,CD", B38400, ""},
+    };
+    for (const auto& c : cases) {
+        const std::string what = std::string(c.type) + " " + c.openText;
+        // The text the door builds, on the scripted platform.
+        auto start = [&](Door& visit, TempDir& folder) {
+            folder.Write(c.name, c.bytes);
+            visit.session.dropFilePath = c.name;
+            visit.session.doorType = c.type;
+            visit.session.portSpeedSetting = c.lockedSpeed;
+            return RunToEnd([&] {
+                ReadDropFile(visit);
+                OpenModemPort(visit);
+            });
+        };
+        TempDir folder;
+        FakePlatform fake(folder.Path());
+        Door visit(fake);
+        ASSERT_EQ(start(visit, folder), std::nullopt) << what;
+        EXPECT_EQ(fake.line.openText, c.openText) << what;
+
+        // The same text on the Linux line.
+        int master = -1, slave = -1;
+        char device[128];
+        ASSERT_EQ(::openpty(&master, &slave, device, nullptr, nullptr), 0);
+        ::setenv("CRAPS_COM1", device, 1);
+        LinuxSerialLine line;
+        int opened = line.Open(c.openText);
+        termios settings{};
+        ::tcgetattr(slave, &settings);
+        line.Close();
+        ::close(master);
+        ::close(slave);
+        ::unsetenv("CRAPS_COM1");
+        if (c.speed != B0) {
+            EXPECT_EQ(opened, error::kNone) << what;
+            EXPECT_EQ(::cfgetospeed(&settings), c.speed) << what;
+            continue;
+        }
+        EXPECT_EQ(opened, error::kBadFileName) << what;
+
+        // Refused as the Linux line refuses it: the visit ends through the error handler.
+        TempDir refusedFolder;
+        FakePlatform refused(refusedFolder.Path());
+        refused.line.openResult = opened;
+        Door refusedVisit(refused);
+        EXPECT_EQ(start(refusedVisit, refusedFolder), ExitStatus::kFailure) << what;
+        EXPECT_EQ(refused.warnings, std::vector<std::string>{c.message}) << what;
+        EXPECT_NE(refusedFolder.Read("door.ERR").find("ERROR 64 "), std::string::npos) << what;
+    }
 }
 
 }  // namespace

@@ -161,10 +161,10 @@ TEST_F(HandedOverLine, ADescriptorThatIsNoLineIsRefused) {
 }
 
 TEST(OpenTextParts, TakeASpeedOfZeroButNoSpeedThatIsNotANumber) {
-    EXPECT_TRUE(ParseOpenText("STDIO:0,N,8,1,CS,DS,CD").valid);
+    EXPECT_TRUE(ParseOpenText("STDIO:0,N,8,1,CS,DS,CD").valid());
     EXPECT_EQ(ParseOpenText("HANDLE7:38400,N,8,1,CS,DS,CD").portName, "HANDLE7");
-    EXPECT_FALSE(ParseOpenText("COM1:,N,8,1,CS,DS,CD").valid);
-    EXPECT_FALSE(ParseOpenText("COM1:24x0,N,8,1,CS,DS,CD").valid);
+    EXPECT_FALSE(ParseOpenText("COM1:,N,8,1,CS,DS,CD").valid());
+    EXPECT_FALSE(ParseOpenText("COM1:24x0,N,8,1,CS,DS,CD").valid());
     // A named port cannot be opened at speed 0.
     LinuxSerialLine line;
     EXPECT_EQ(line.Open("COM1:0,N,8,1,CS,DS,CD"), error::kBadFileName);

@@ -90,7 +90,7 @@ TEST(OpenText, NamesThePortSpeedParityAndBits) {
     };
     for (const auto& c : cases) {
         OpenText parsed = ParseOpenText(c.text);
-        EXPECT_TRUE(parsed.valid) << c.text;
+        EXPECT_TRUE(parsed.valid()) << c.text;
         EXPECT_EQ(parsed.portName, c.port);
         EXPECT_EQ(parsed.speed, c.speed);
         EXPECT_EQ(parsed.parity, c.parity);
