@@ -1,5 +1,6 @@
 #include "game/craps.h"
 
+#include <algorithm>
 #include <cctype>
 
 #include "common/numbers.h"
@@ -18,6 +19,10 @@ namespace {
 
 constexpr float kLastRoll = 24;
 
+// At the last roll a bet must be at least half the bank; above $50,000 that would be more
+// than the largest bet, and no bet could stand, so there the largest bet is enough.
+float LeastLastBet(float bank) { return std::min(bank / 2, kLargestBet); }
+
 // A label and its value, each in its colour, as one line.
 void WriteTwo(Door& door, const std::string& label, int labelColour, const std::string& value, int valueColour) {
     WriteColoured(door, {{label, labelColour}, {value, valueColour}});
@@ -32,7 +37,10 @@ void ShowBetScreen(Door& door) {
     WriteTwo(door, "Max Bet =", 12, " $25000", 15);
     WriteTwo(door, "You currently have $", 10, NumberText(play.bank), 15);
     if (play.rollsUsed == kLastRoll) {
-        ColouredLine(door, "You must bet at least half of your account. ", 12);
+        if (play.bank / 2 <= kLargestBet)
+            ColouredLine(door, "You must bet at least half of your account. ", 12);
+        else
+            ColouredLine(door, "You must bet at least $25000.", 12);
     }
     WriteColoured(door, {{"ENTER BET,", 12}, {" <", 15}, {"I", 12}, {">", 15}, {" for Instructions, ", 14},
                          {"<", 15},          {"S", 12},  {">", 15}, {" for Scores or ", 14},     {"<", 15},
@@ -65,7 +73,7 @@ bool TakeBet(Door& door) {
         // A bet below 0 would turn a loss into a gain: it is refused like one too large.
         if (value > kLargestBet || value > play.bank || value < 0) return false;
         play.bet = value;
-        if (play.rollsUsed == kLastRoll && play.bet < play.bank / 2) continue;
+        if (play.rollsUsed == kLastRoll && play.bet < LeastLastBet(play.bank)) continue;
         return true;
     }
 }

@@ -24,6 +24,9 @@ void OfferSideBets(Door& door) {
         // An offer is only made while the player could pay for covering it.
         if (play.bank - play.bet - play.coverCost < play.bet) break;
         float stake = SideBetStake(play.point, play.bet);
+        // A bet under $1 can make a stake that comes to nothing once rounded down: nobody
+        // is asked to cover $0.
+        if (std::floor(stake) == 0) break;
 
         ColouredLine(door, "Another gambler wants to place a sidebet of $" + NumberText(stake) + ".", 10);
         ColouredLine(door, "It will cost you $" + NumberText(play.bet) + " to cover his bet if you lose.", 14);

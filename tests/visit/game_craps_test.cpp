@@ -15,6 +15,7 @@ namespace {
 
 const std::string kPrompt = "ENTER BET, <I> for Instructions, <S> for Scores or <Q> to Quit > ";
 const std::string kHalfBank = "You must bet at least half of your account. ";
+const std::string kLargestBetIsEnough = "You must bet at least $25000.";
 const std::string kTotal = "YOUR TOTAL = ";
 
 std::size_t Count(const std::string& text, const std::string& piece) {
@@ -120,7 +121,10 @@ TEST_P(BetLimits, AreTestedBeforeTheDiceRoll) {
     EXPECT_EQ(SavedBank(), c.bankAfter);
     if (c.rollsUsed == 24) {
         EXPECT_NE(sent.find("Rolls:  1\r\n"), std::string::npos);
-        EXPECT_NE(sent.find(kHalfBank), std::string::npos);
+        // Above $50,000 half the bank is more than the largest bet: the largest is enough.
+        bool rich = NumberValue(c.bank) > 50000;
+        EXPECT_EQ(sent.find(kHalfBank) != std::string::npos, !rich) << c.name;
+        EXPECT_EQ(sent.find(kLargestBetIsEnough + "\r\n") != std::string::npos, rich) << c.name;
     }
     // A refused bet shows the bet screen again; an accepted last bet ends the play.
     bool lastRollPlayed = c.accepted && c.rollsUsed == 24;
@@ -136,11 +140,34 @@ INSTANTIATE_TEST_SUITE_P(
                       LimitCase{"OverTheBank", " 300", 0, "301", false, 300},
                       LimitCase{"LastRollUnderHalf", " 300", 24, "149", false, 300},
                       LimitCase{"LastRollHalf", " 300", 24, "150", true, 450},
+                      LimitCase{"LastRollHalfOf50000", " 50000", 24, "25000", true, 75000},
+                      LimitCase{"LastRollRichUnderTheLargest", " 60000", 24, "24999", false, 60000},
+                      LimitCase{"LastRollRichTheLargest", " 60000", 24, "25000", true, 85000},
                       LimitCase{"Fraction", " 250", 0, "12.5", true, 262.5f},
                       LimitCase{"WordIsNoCommand", " 250", 0, "quit", true, 250},
                       LimitCase{"ZeroOnTheLastRoll", " 250", 24, "0", false, 250},
                       LimitCase{"Negative", " 250", 0, "-50", false, 250}),
     [](const auto& param) { return std::string(param.param.name); });
+
+// Half a dollar on the points 5, 6, 8 and 9 makes stakes of $0 once rounded down: the
+// gamblers who would offer them stay away, though the draw for how many there are is
+// still made. On a 4 the stake is a whole $1 and is offered.
+TEST_F(CrapsTest, NoSideBetOfNothingIsOffered) {
+    Begin();
+    std::string answers;
+    for (int point : {5, 6, 8, 9, 4}) {
+        Dice(point / 2, point - point / 2);
+        Offers(2);
+        Dice(point / 2, point - point / 2);
+        Pick();
+        answers += ".5\r\r\r";
+    }
+    Answers(answers.substr(0, answers.size() - 2) + "n\rn\r\r\rq\r\r");
+    std::string sent = PlayToEnd();
+    EXPECT_EQ(Count(sent, "sidebet of $"), 2u) << sent;
+    EXPECT_EQ(Count(sent, "sidebet of $ 1."), 2u);
+    EXPECT_EQ(SavedBank(), 252.5f);
+}
 
 TEST_F(CrapsTest, FractionIsKeptInTheSavedBank) {
     Begin();
