@@ -11,9 +11,13 @@ namespace craps {
 
 namespace {
 
+// "NO" in any letter case, with any blanks a hand edit leaves around it.
 bool IsNo(const std::string& text) {
-    return text.size() == 2 && std::toupper(static_cast<unsigned char>(text[0])) == 'N' &&
-           std::toupper(static_cast<unsigned char>(text[1])) == 'O';
+    std::size_t first = text.find_first_not_of(' ');
+    if (first == std::string::npos) return false;
+    std::string word = text.substr(first, text.find_last_not_of(' ') - first + 1);
+    return word.size() == 2 && std::toupper(static_cast<unsigned char>(word[0])) == 'N' &&
+           std::toupper(static_cast<unsigned char>(word[1])) == 'O';
 }
 
 // What the sysop reads when the port will not open: which field of which file holds the

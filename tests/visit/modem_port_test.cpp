@@ -55,7 +55,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(PortCase{"CallersSpeed", "NO", "COM1", "2400", ",E,7,1,CS,DS,CD", "COM1:2400,E,7,1,CS,DS,CD"},
                       PortCase{"LockedPort", "19200", "COM2", "2400", ",N,8,1,CS,DS,CD", "COM2:19200,N,8,1,CS,DS,CD"},
                       PortCase{"NoInSmallLetters", "no", "COM1", "9600", ",N,8,1,CS,DS,CD",
-                               "COM1:9600,N,8,1,CS,DS,CD"}),
+                               "COM1:9600,N,8,1,CS,DS,CD"},
+                      PortCase{"NoWithBlanks", " No ", "COM1", "9600", ",N,8,1,CS,DS,CD", "COM1:9600,N,8,1,CS,DS,CD"}),
     [](const ::testing::TestParamInfo<PortCase>& param) { return std::string(param.param.name); });
 
 TEST_F(DoorTest, APortThatWillNotOpenEndsTheVisitThroughTheErrorHandler) {
