@@ -63,6 +63,20 @@ struct TerminalState {
     int maxInputLength = 0;
     std::string typeAhead;
     double inputDeadline = 0;  // on the visit's time line, see VisitSeconds
+    // Whether the ANSI caller has been sent the bold attribute: a caller who turns ANSI
+    // on late gets it with the first colour after.
+    bool callerBright = false;
+
+    // The caller's character set. The door's texts are code page 437; a UTF-8 caller gets
+    // them translated at the line's edge, and what such a caller types is turned back.
+    bool utf8Caller = false;
+    bool charsetSettled = false;  // forced by a setting, named by the BBS, or probed
+    std::string partialCharacter; // the first bytes of a UTF-8 character still coming
+    // A probe that went unanswered: the terminal's report may still arrive, and is held
+    // back from the answers while it comes.
+    bool reportMayCome = false;
+    std::string heldReport;
+    std::string callerKeys;       // keys decoded and not yet taken
 };
 
 // The visit's time limit. Times are seconds on the visit's own time line: seconds since

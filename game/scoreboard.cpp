@@ -65,6 +65,19 @@ std::string ScoreboardText(Door& door, const std::string& name, bool ansi) {
     return bytes;
 }
 
+// The file's clears, each followed by the cursor's move to the top left: ANSI.SYS did it
+// on its own, today's terminals need to be told. The file keeps its bytes.
+std::string HomedAfterClears(const std::string& line) {
+    const std::string home = kEscape + "[H";
+    std::string out;
+    std::size_t start = 0;
+    for (std::size_t at; (at = line.find(kClear, start)) != std::string::npos; start = at + kClear.size()) {
+        out += line.substr(start, at - start + kClear.size());
+        if (line.compare(at + kClear.size(), home.size(), home) != 0) out += home;
+    }
+    return out + line.substr(start);
+}
+
 void DeleteIfThere(Door& door, const std::string& name, const std::string& what) {
     if (name.empty()) return;
     int failure = door.files().Delete(name);
@@ -383,7 +396,7 @@ void ShowScoreboard(Door& door) {
             std::size_t end = text.find('\n', start);
             std::string line = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
             if (!line.empty() && line.back() == '\r') line.pop_back();
-            SendToCaller(door, line + "\r\n\r");
+            SendToCaller(door, HomedAfterClears(line) + "\r\n\r");
             if (end == std::string::npos) break;
             start = end + 1;
         }

@@ -152,6 +152,8 @@ public:
     virtual void RunShell() = 0;
     // A line for the sysop on standard error, shown after the terminal is restored.
     virtual void Warn(std::string_view text) = 0;
+    // A setting from the door's environment (the BBS's command sets them); empty when unset.
+    virtual std::string Setting(const std::string& name) = 0;
     // Ends the run with the status. Never returns.
     [[noreturn]] void EndProgram(ExitStatus status) {
         End(status);

@@ -12,6 +12,7 @@
 #include "startup/modem_port.h"
 #include "startup/opening_screens.h"
 #include "sysop/arm_keys.h"
+#include "terminal/caller_line.h"
 #include "terminal/colour.h"
 #include "terminal/output.h"
 #include "terminal/time_limit.h"
@@ -61,6 +62,7 @@ void RunDoor(Door& door, const std::string& argument) {
     }
     ArmSysopKeys(door);
     StartTimeLimit(door);
+    SettleCallerCharset(door);
 
     AskAnsi(door);
     ShowTitle(door);

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <string>
 
+#include "terminal/caller_line.h"
 #include "terminal/colour.h"
 #include "terminal/input.h"
 #include "terminal/output.h"
@@ -54,6 +55,7 @@ void AskAnsi(Door& door) {
         if (answer == "Y") {
             door.session.useAnsi = true;
             EnableAnsi(door);
+            SettleCallerCharset(door);
             return;
         }
         if (answer == "N") {

@@ -14,6 +14,8 @@ namespace craps {
 namespace {
 
 constexpr unsigned char kBackspace = 8;
+// What Backspace sends from today's terminals and telnet clients: it rubs out as well.
+constexpr unsigned char kDelete = 127;
 constexpr unsigned char kEscape = 27;
 constexpr unsigned char kReturn = 13;
 // After the chat the interrupted prompt gives the caller this long for an answer.
@@ -57,19 +59,14 @@ void Greet(Door& door) {
 
 // Serves both sides until ESC comes from either.
 void Converse(Door& door) {
-    SerialLine& line = door.line();
     for (;;) {
         PollSysopKeys(door);
         // The caller's characters come first; the keyboard and the carrier are looked at
         // when the caller has nothing more to say.
-        if (door.portOpen && line.CharWaiting()) {
-            unsigned char c = 0;
-            if (int failure = line.ReadChar(c)) {
-                HandleError(door, failure, kLineOperation);
-                continue;
-            }
+        if (std::optional<unsigned char> typed = ReadCallerKey(door)) {
+            unsigned char c = *typed;
             if (c == kEscape) return;
-            if (c == kBackspace)
+            if (c == kBackspace || c == kDelete)
                 Erase(door);
             else
                 Echo(door, std::string(1, static_cast<char>(c)));
@@ -88,7 +85,7 @@ void Converse(Door& door) {
             continue;
         }
         if (key->character == kEscape) return;
-        if (key->character == kBackspace)
+        if (key->character == kBackspace || key->character == kDelete)
             Erase(door);
         else
             Echo(door, std::string(1, static_cast<char>(key->character)));

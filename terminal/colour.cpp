@@ -19,12 +19,20 @@ void ApplyColour(Door& door, const std::string& code, std::string_view text) {
     bool first = !terminal.brightOn;
     int shown = first ? terminal.foreground - 8 : terminal.foreground;
     if (first) SendToCaller(door, door.ansi.attributesOff);
+    // A caller who turned ANSI on after that first text (the drop file said no, the
+    // caller said yes) has never been sent the bold attribute: the first colour now
+    // carries it, or every text would stay dim.
+    if (!first && !terminal.callerBright && !door.ansi.boldOn.empty()) {
+        SendToCaller(door, door.ansi.boldOn);
+        terminal.callerBright = true;
+    }
     door.screen().SetColour(shown, terminal.background);
     SendToCaller(door, code + std::string(text));
     WriteLocal(door, text);
     if (first) {
         SendToCaller(door, door.ansi.boldOn);
         terminal.brightOn = true;
+        terminal.callerBright = !door.ansi.boldOn.empty();
     }
     CheckCarrier(door);
 }
@@ -38,11 +46,15 @@ void EnableAnsi(Door& door) {
     ansi.escape = "\x1b";
     ansi.boldOn = "\x1b[1m";
     ansi.attributesOff = "\x1b[0m";
-    ansi.clearScreen = "\x1b[2J";
+    // ANSI.SYS homes the cursor on a clear; VT100-style terminals need to be told.
+    ansi.clearScreen = "\x1b[2J\x1b[H";
     for (int i = 0; i < 6; ++i) ansi.colour[i] = kColours[i];
 }
 
-void DisableAnsi(Door& door) { door.ansi = AnsiTable{}; }
+void DisableAnsi(Door& door) {
+    door.ansi = AnsiTable{};
+    door.terminal.callerBright = false;
+}
 
 void WriteColoured(Door& door, std::string_view text, int colour) {
     door.terminal.foreground = colour;

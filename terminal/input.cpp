@@ -14,6 +14,11 @@ namespace {
 
 constexpr int kIdleLimitSeconds = 5 * 60;
 constexpr unsigned char kEnter = 13;
+constexpr unsigned char kBackspace = 8;
+constexpr unsigned char kBell = 7;
+// Today's terminals and telnet clients send DEL for the Backspace key, so it rubs out
+// too, though the PC knew only Ctrl+H (and Ctrl+G) as rub-out keys.
+constexpr unsigned char kDelete = 127;
 constexpr std::size_t kLongestLine = 255;
 
 // The next key of either side: queued type-ahead first, then the local keyboard, then
@@ -27,14 +32,7 @@ std::optional<Key> NextKey(Door& door) {
     }
     CheckCarrier(door);
     if (std::optional<Key> local = door.console().ReadKey()) return local;
-    if (door.remote() && door.portOpen && door.line().CharWaiting()) {
-        unsigned char byte = 0;
-        if (int failure = door.line().ReadChar(byte)) {
-            HandleError(door, failure, kLineOperation);
-            return std::nullopt;
-        }
-        return CharacterKey(byte);
-    }
+    if (std::optional<unsigned char> byte = ReadCallerKey(door)) return CharacterKey(*byte);
     return std::nullopt;
 }
 
@@ -80,7 +78,7 @@ void ReadInput(Door& door, std::string_view prompt) {
             terminal.maxInputLength = static_cast<int>(kLongestLine);
             break;
         }
-        if (character == 8 || character == 7) {
+        if (character == kBackspace || character == kBell || character == kDelete) {
             if (terminal.inputLine.empty()) continue;
             terminal.inputLine.pop_back();
             WriteLocal(door, "\x1d \x1d");

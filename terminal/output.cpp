@@ -61,11 +61,6 @@ void SendPiece(Door& door, std::string_view text, bool lineEnd) {
 
 void WriteLocal(Door& door, std::string_view text) { door.screen().Write(text); }
 
-void SendToCaller(Door& door, std::string_view bytes) {
-    if (!door.remote() || !door.portOpen || bytes.empty()) return;
-    if (int failure = door.line().Write(bytes)) HandleError(door, failure, kLineOperation);
-}
-
 double VisitSeconds(Door& door) {
     LocalTime now = door.platform.TheClock().Now();
     return static_cast<double>(now.dayNumber - door.clock.startDay) * 86400.0 +

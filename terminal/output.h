@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "common/door.h"
+#include "terminal/caller_line.h"
 
 namespace craps {
 
@@ -19,9 +20,6 @@ void PressEnter(Door& door);
 
 // The two sides, for the operations of the terminal layer.
 void WriteLocal(Door& door, std::string_view text);
-// Sends bytes to a remote caller; a device error goes to the error handler, which may
-// skip it. Nothing happens on a local visit.
-void SendToCaller(Door& door, std::string_view bytes);
 
 // Seconds on the visit's time line: seconds since the midnight before the run started,
 // counting on past midnight.

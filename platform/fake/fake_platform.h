@@ -6,6 +6,7 @@
 // unwinds to the test. Files are the real file service in a directory of the test's.
 
 #include <deque>
+#include <map>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -97,6 +98,10 @@ public:
     void WaitForInput(int milliseconds, bool watchLine) override;
     void RunShell() override;
     void Warn(std::string_view text) override { warnings.emplace_back(text); }
+    std::string Setting(const std::string& name) override {
+        auto found = settings.find(name);
+        return found == settings.end() ? std::string() : found->second;
+    }
 
     // The script. Times are seconds from now on the fake clock.
     void TypeLocal(const std::string& text, double after = 0);  // CR in text is Enter
@@ -110,6 +115,8 @@ public:
     LinuxFiles files;
     ScriptedRandom random;
     std::vector<std::string> warnings;
+    // The environment the door is started with.
+    std::map<std::string, std::string> settings;
     std::function<void()> onShell;  // runs in place of the sysop's shell
     int shellRuns = 0;
     double giveUpAfter = 24 * 3600;  // seconds of waiting with an empty script

@@ -211,6 +211,11 @@ void LinuxPlatform::RunShell() {
 // Kept until the end of the run, when the terminal is the sysop's again.
 void LinuxPlatform::Warn(std::string_view text) { warnings_.emplace_back(text); }
 
+std::string LinuxPlatform::Setting(const std::string& name) {
+    const char* value = std::getenv(name.c_str());
+    return value == nullptr ? std::string() : std::string(value);
+}
+
 void LinuxPlatform::WriteWarnings(std::FILE* sink) {
     if (sink != nullptr)
         for (const std::string& warning : warnings_) std::fprintf(sink, "%s\n", warning.c_str());

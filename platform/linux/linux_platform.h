@@ -41,6 +41,7 @@ public:
     void WaitForInput(int milliseconds, bool watchLine) override;
     void RunShell() override;
     void Warn(std::string_view text) override;
+    std::string Setting(const std::string& name) override;
 
 protected:
     void End(ExitStatus status) override;

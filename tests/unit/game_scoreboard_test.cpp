@@ -148,15 +148,21 @@ TEST_F(GameTest, FirstVisitEverCreatesTheChampionAndTopsTheBoard) {
     EXPECT_NE(plain.find("#2) " + Name("Computer") + Blanks(5) + Score("0")), std::string::npos);
     EXPECT_NE(plain.find("Last Month's Champ: Computer\r\n"), std::string::npos);
 
-    // The ANSI caller got the ANSI file, each line ended by CR, LF and CR, then the bank.
+    // The ANSI caller got the ANSI file, each line ended by CR, LF and CR and each clear
+    // followed by the cursor's move home, then the bank. The file keeps its own bytes.
     std::string sent = TakeSent();
     std::string ansi = dir.Read(kAnsiBoard);
+    EXPECT_EQ(ansi.find("\x1b[H"), std::string::npos);
     std::string expected;
     for (std::size_t at = 0; at < ansi.size();) {
         std::size_t end = ansi.find("\r\n", at);
-        expected += ansi.substr(at, end - at) + "\r\n\r";
+        std::string line = ansi.substr(at, end - at);
+        for (std::size_t clear = line.find("\x1b[2J"); clear != std::string::npos; clear = line.find("\x1b[2J", clear + 1))
+            line.insert(clear + 4, "\x1b[H");
+        expected += line + "\r\n\r";
         at = end + 2;
     }
+    EXPECT_NE(expected.find("\x1b[2J\x1b[H"), std::string::npos);
     std::size_t board = sent.find(expected);
     ASSERT_NE(board, std::string::npos) << sent;
     EXPECT_LT(board, sent.find("YOU HAVE $"));

@@ -37,7 +37,7 @@ TEST_F(InputTest, EchoRubOutAndTheLengthLimit) {
         {"y\x08n\r", 1, "n", "y\b \bn\r\n"},
         {"abc\r", 0, "", "\r\n"},                    // only Enter counts
         {"a\x01\x1b" "b\r", 255, "ab", "ab\r\n"},    // control characters are ignored
-        {"\x7f\r", 255, "\x7f", "\x7f\r\n"},          // DEL is a character, not a rub-out
+        {"ab\x7f" "c\r", 255, "ac", "ab\b \bc\r\n"},  // DEL, today's Backspace, rubs out
     };
     for (const auto& c : cases) {
         platform.CallerTypes(c.typed);

@@ -206,7 +206,7 @@ TEST_F(ScreenTest, AfterTheInstructionsTheMenuIsDrawnFromAClearedScreen) {
     AnswerAt(8, "\r");
     EXPECT_EQ(RunToEnd([&] { MainMenu(door); }), ExitStatus::kReturned);
 
-    ASSERT_EQ(first.sent.substr(0, 4), "\x1b[2J");
+    ASSERT_EQ(first.sent.substr(0, 7), "\x1b[2J\x1b[H");
     EXPECT_EQ(Escaped(again.sent), Escaped("\r\n" + first.sent));
     ExpectMenuScreen(again.screen);
     // Cell for cell the same screen, but for the minutes left, which the clock moved on.

@@ -65,7 +65,7 @@ TEST_P(OpeningScreensBytes, QuestionAndTitleAreTheKeptBytes) {
     const Waiting& question = AnswerAt(1, ansi ? "Y\r" : "N\r");
     AskAnsi(door);
     EXPECT_EQ(door.session.useAnsi, ansi);
-    EXPECT_EQ(door.ansi.clearScreen, ansi ? "\x1b[2J" : "");
+    EXPECT_EQ(door.ansi.clearScreen, ansi ? "\x1b[2J\x1b[H" : "");
     TakeSent();
     const Waiting& title = AnswerAt(1, "\r");
     ShowTitle(door);
@@ -118,7 +118,10 @@ TEST_P(AnsiAnswers, OnlyYOrNInEitherCaseEndTheQuestion) {
 
     const std::string sent = TakeSent();
     EXPECT_EQ(Occurrences(sent, kQuestion), static_cast<std::size_t>(c.questions));
-    const std::string ending = kQuestion + std::string(c.echo) + "\r\n";
+    // A caller who turns ANSI on is asked for the terminal's character set at once; this
+    // one does not answer, and what the probe drew is rubbed out.
+    const std::string probe = c.ansi ? "\r\xEF\xBB\xBF\x1b[6n\r\x1b[K" : "";
+    const std::string ending = kQuestion + std::string(c.echo) + "\r\n" + probe;
     ASSERT_GE(sent.size(), ending.size());
     EXPECT_EQ(Escaped(sent.substr(sent.size() - ending.size())), Escaped(ending));
     EXPECT_EQ(door.session.useAnsi, c.ansi);

@@ -26,7 +26,7 @@ const Key kAltDKey = SpecialKey(scan::kD, kAltFlag);
 const Key kEscKey = CharacterKey(27);
 
 // What a caller with ANSI receives from the F10 press on.
-const std::string kKickBytes = "\x1b[2J" + kYellow + kBlankRow + "\r\n" + "\r\n" + "\r\n" + kRed +
+const std::string kKickBytes = "\x1b[2J\x1b[H" + kYellow + kBlankRow + "\r\n" + "\r\n" + "\r\n" + kRed +
                                "A CRITICAL error has occured!!!!!\r\n" + kCyan + "Returning you to " + kYellow +
                                "The Pit BBS\r\n" + kCyan + "Closing " + kYellow + "VORMISTADE CRAPS\r\n" + kGreen +
                                "Now Returning to BBS\r\n";

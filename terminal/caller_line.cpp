@@ -1,0 +1,265 @@
+#include "terminal/caller_line.h"
+
+#include <cctype>
+#include <cstdlib>
+#include <vector>
+
+#include "common/text_lines.h"
+#include "platform/cp437.h"
+#include "terminal/exits.h"
+
+namespace craps {
+
+namespace {
+
+constexpr unsigned char kEscape = 27;
+// How long the probe waits for the terminal's report. A terminal that knows no cursor
+// report never answers, and a caller who waits longer than this notices.
+constexpr double kProbeSeconds = 1.0;
+
+// CR, the zero-width no-break space in UTF-8, then a request for the cursor's place: a
+// UTF-8 terminal draws nothing and reports column 1, a code page 437 one draws three
+// characters and reports column 4.
+constexpr std::string_view kProbe = "\r\xEF\xBB\xBF\x1b[6n";
+// Back to the start of the row, and whatever the probe drew rubbed out.
+constexpr std::string_view kProbeErased = "\r\x1b[K";
+
+void AppendUtf8(std::string& out, char32_t code) {
+    if (code < 0x80) {
+        out += static_cast<char>(code);
+    } else if (code < 0x800) {
+        out += static_cast<char>(0xC0 | (code >> 6));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    } else {
+        out += static_cast<char>(0xE0 | (code >> 12));
+        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    }
+}
+
+// How many bytes a UTF-8 character has that starts with this byte; 0 for a byte that
+// cannot start one.
+int SequenceLength(unsigned char lead) {
+    if (lead < 0x80) return 1;
+    if (lead >= 0xC2 && lead <= 0xDF) return 2;
+    if (lead >= 0xE0 && lead <= 0xEF) return 3;
+    if (lead >= 0xF0 && lead <= 0xF4) return 4;
+    return 0;
+}
+
+char32_t DecodeUtf8(const std::string& bytes) {
+    auto at = [&](std::size_t i) { return static_cast<char32_t>(static_cast<unsigned char>(bytes[i])); };
+    switch (bytes.size()) {
+    case 2: return (at(0) & 0x1F) << 6 | (at(1) & 0x3F);
+    case 3: return (at(0) & 0x0F) << 12 | (at(1) & 0x3F) << 6 | (at(2) & 0x3F);
+    case 4: return (at(0) & 0x07) << 18 | (at(1) & 0x3F) << 12 | (at(2) & 0x3F) << 6 | (at(3) & 0x3F);
+    default: return at(0);
+    }
+}
+
+// One byte of a UTF-8 caller: the code page 437 key it completes, if any. A character
+// the PC has no byte for is dropped, and so is a broken sequence.
+std::string DecodeByte(TerminalState& terminal, unsigned char byte) {
+    std::string& partial = terminal.partialCharacter;
+    if (!partial.empty()) {
+        if ((byte & 0xC0) == 0x80) {
+            partial += static_cast<char>(byte);
+            if (static_cast<int>(partial.size()) < SequenceLength(static_cast<unsigned char>(partial[0]))) return {};
+            int key = UnicodeToCp437(DecodeUtf8(partial));
+            partial.clear();
+            return key < 0 ? std::string() : std::string(1, static_cast<char>(key));
+        }
+        partial.clear();  // a sequence cut short; the byte starts afresh
+    }
+    int length = SequenceLength(byte);
+    if (length == 1) return std::string(1, static_cast<char>(byte));
+    if (length > 1) partial = static_cast<char>(byte);
+    return {};
+}
+
+// Whether the bytes could still become a cursor report, ESC [ row ; column R, and
+// whether they are one already.
+bool ReportSoFar(const std::string& bytes, bool& whole) {
+    whole = false;
+    if (bytes.empty() || static_cast<unsigned char>(bytes[0]) != kEscape) return false;
+    if (bytes.size() == 1) return true;
+    if (bytes[1] != '[') return false;
+    bool semicolon = false, digits = false;
+    for (std::size_t i = 2; i < bytes.size(); ++i) {
+        char c = bytes[i];
+        if (std::isdigit(static_cast<unsigned char>(c))) {
+            digits = true;
+        } else if (c == ';' && !semicolon && digits) {
+            semicolon = true;
+            digits = false;
+        } else if (c == 'R' && semicolon && digits && i + 1 == bytes.size()) {
+            whole = true;
+            return true;
+        } else {
+            return false;
+        }
+    }
+    return bytes.size() < 16;
+}
+
+// The column of a cursor report, or 0 when the bytes are not one.
+int ReportedColumn(const std::string& report) {
+    std::size_t semicolon = report.find(';');
+    if (semicolon == std::string::npos) return 0;
+    return std::atoi(report.c_str() + semicolon + 1);
+}
+
+bool SameName(std::string name, std::initializer_list<const char*> names) {
+    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (const char* known : names)
+        if (name == known) return true;
+    return false;
+}
+
+// A character set's name as BBSes and settings write it: true for UTF-8, false for code
+// page 437, nullopt for a name the door does not know.
+std::optional<bool> NamesUtf8(const std::string& name) {
+    if (SameName(name, {"utf-8", "utf8"})) return true;
+    if (SameName(name, {"cp437", "ibm437", "437", "ibm-437", "cp-437"})) return false;
+    return std::nullopt;
+}
+
+// Line 12 of the BBS's BBSDEV.DRP, when the BBS writes one and names it in BBSDEV_DRP.
+std::optional<bool> CharsetOfTheBbs(Door& door) {
+    std::string path = door.platform.Setting("BBSDEV_DRP");
+    if (path.empty()) return std::nullopt;
+    std::string bytes;
+    if (door.files().Read(path, bytes) != error::kNone) return std::nullopt;
+    std::vector<std::string> lines = TextLines(bytes);
+    if (lines.size() < 12) return std::nullopt;
+    std::string name = lines[11];
+    while (!name.empty() && name.back() == ' ') name.pop_back();
+    return NamesUtf8(name);
+}
+
+double NowSeconds(Door& door) {
+    LocalTime now = door.platform.TheClock().Now();
+    return static_cast<double>(now.dayNumber) * 86400.0 + now.hour * 3600.0 + now.minute * 60.0 + now.second +
+           now.fraction;
+}
+
+// Asks the caller's terminal and takes its character set from the report: UTF-8 when it
+// reports as a UTF-8 terminal does, else code page 437.
+void ProbeCharset(Door& door) {
+    TerminalState& terminal = door.terminal;
+    SerialLine& line = door.line();
+    if (int failure = line.Write(kProbe)) HandleError(door, failure, kLineOperation);
+    double deadline = NowSeconds(door) + kProbeSeconds;
+    std::string reply, typed;
+    std::optional<int> column;
+    while (!column) {
+        double left = deadline - NowSeconds(door);
+        if (left <= 0) break;
+        if (!line.CharWaiting()) {
+            door.platform.WaitForInput(static_cast<int>(left * 1000) + 1, true);
+            if (!(line.ModemStatus() & modem::kCarrierDetect)) break;
+            continue;
+        }
+        unsigned char byte = 0;
+        if (int failure = line.ReadChar(byte)) {
+            HandleError(door, failure, kLineOperation);
+            continue;
+        }
+        reply += static_cast<char>(byte);
+        bool whole = false;
+        if (!ReportSoFar(reply, whole)) {
+            // Not the report: keys the caller typed. A report may follow them.
+            typed += reply;
+            reply.clear();
+        } else if (whole) {
+            column = ReportedColumn(reply);
+        }
+    }
+    typed += reply;  // the start of a report that never finished is the caller's too
+    if (!column) terminal.reportMayCome = true;
+    terminal.utf8Caller = column == 1;
+    // What was typed meanwhile is read as the terminal's character set now known.
+    for (unsigned char byte : typed) terminal.typeAhead += TakeCallerByte(terminal, byte);
+    SendToCaller(door, kProbeErased);
+}
+
+}  // namespace
+
+std::string Utf8FromCp437(std::string_view bytes) {
+    std::string out;
+    out.reserve(bytes.size() * 3);
+    for (unsigned char byte : bytes) {
+        if (byte < 0x80)
+            out += static_cast<char>(byte);
+        else
+            AppendUtf8(out, Cp437ToUnicode(byte));
+    }
+    return out;
+}
+
+std::string TakeCallerByte(TerminalState& terminal, unsigned char byte) {
+    auto decode = [&](unsigned char b) {
+        return terminal.utf8Caller ? DecodeByte(terminal, b) : std::string(1, static_cast<char>(b));
+    };
+    if (!terminal.reportMayCome) return decode(byte);
+    std::string& held = terminal.heldReport;
+    held += static_cast<char>(byte);
+    bool whole = false;
+    if (ReportSoFar(held, whole)) {
+        if (whole) {
+            // The probe's report, late: nobody typed it.
+            held.clear();
+            terminal.reportMayCome = false;
+        }
+        return {};
+    }
+    std::string keys;
+    for (unsigned char b : held) keys += decode(b);
+    held.clear();
+    return keys;
+}
+
+void SendToCaller(Door& door, std::string_view bytes) {
+    if (!door.remote() || !door.portOpen || bytes.empty()) return;
+    std::string translated;
+    if (door.terminal.utf8Caller) {
+        translated = Utf8FromCp437(bytes);
+        bytes = translated;
+    }
+    if (int failure = door.line().Write(bytes)) HandleError(door, failure, kLineOperation);
+}
+
+std::optional<unsigned char> ReadCallerKey(Door& door) {
+    TerminalState& terminal = door.terminal;
+    while (terminal.callerKeys.empty()) {
+        if (!door.remote() || !door.portOpen || !door.line().CharWaiting()) return std::nullopt;
+        unsigned char byte = 0;
+        if (int failure = door.line().ReadChar(byte)) {
+            HandleError(door, failure, kLineOperation);
+            return std::nullopt;
+        }
+        terminal.callerKeys += TakeCallerByte(terminal, byte);
+    }
+    auto key = static_cast<unsigned char>(terminal.callerKeys.front());
+    terminal.callerKeys.erase(0, 1);
+    return key;
+}
+
+void SettleCallerCharset(Door& door) {
+    TerminalState& terminal = door.terminal;
+    if (terminal.charsetSettled || !door.remote() || !door.portOpen) return;
+    std::optional<bool> utf8 = NamesUtf8(door.platform.Setting("CRAPS_CHARSET"));
+    if (!utf8) utf8 = CharsetOfTheBbs(door);
+    if (utf8) {
+        terminal.utf8Caller = *utf8;
+        terminal.charsetSettled = true;
+        return;
+    }
+    // Only an ANSI terminal answers the probe; a caller who turns ANSI on later is
+    // probed then.
+    if (!door.session.useAnsi) return;
+    terminal.charsetSettled = true;
+    ProbeCharset(door);
+}
+
+}  // namespace craps

@@ -1,0 +1,34 @@
+#pragma once
+
+// The caller's edge of the line. Everything the door sends passes SendToCaller, and
+// everything the caller types passes ReadCallerKey: there the caller's character set is
+// applied (the door itself only knows code page 437) and a terminal's late report is
+// kept out of the answers.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "common/door.h"
+
+namespace craps {
+
+// Sends bytes to a remote caller, translated for a UTF-8 caller; a device error goes to
+// the error handler, which may skip it. Nothing happens on a local visit.
+void SendToCaller(Door& door, std::string_view bytes);
+// The caller's next key as a code page 437 byte, or nullopt when no whole key has come.
+std::optional<unsigned char> ReadCallerKey(Door& door);
+
+// Settles the caller's character set once ANSI is on, before the next screen: a setting
+// CRAPS_CHARSET, else the BBS's BBSDEV.DRP, else a probe of the caller's terminal that
+// waits at most a second. Keys typed meanwhile are kept for the next answer.
+void SettleCallerCharset(Door& door);
+
+// Code page 437 bytes as UTF-8. Controls (0-31, 127) stay as they are: they work the
+// terminal, they are not characters to draw.
+std::string Utf8FromCp437(std::string_view bytes);
+// Feeds one byte from the caller through the report filter and the UTF-8 decoder; the
+// keys it completes (none, one, or several a held-back sequence releases) are returned.
+std::string TakeCallerByte(TerminalState& terminal, unsigned char byte);
+
+}  // namespace craps
