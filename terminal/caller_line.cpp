@@ -173,6 +173,7 @@ void ProbeCharset(Door& door) {
             reply.clear();
         } else if (whole) {
             column = ReportedColumn(reply);
+            reply.clear();
         }
     }
     typed += reply;  // the start of a report that never finished is the caller's too

@@ -248,7 +248,8 @@ TEST_P(ChatEndTest, BothSidesTypeIntoOneStream) {
     Remote();
     std::size_t start = 0, end = 0;
     PressAt(1, kF7Key, &start);
-    platform.CallerTypes("hi\b", 2);
+    // The caller rubs out with Ctrl+H and with DEL, as today's clients send Backspace.
+    platform.CallerTypes("hix\b\x7f", 2);
     platform.TypeLocal("ok\r\b", 3);
     platform.CallerTypes("\r\n", 4);
     PressAt(5, SpecialKey(scan::kUp));
@@ -261,7 +262,7 @@ TEST_P(ChatEndTest, BothSidesTypeIntoOneStream) {
     platform.CallerTypes("\r", 8);
     Prompt();
 
-    std::string typing = std::string("hi\b \bok\r\n\b \b\r\n\n") + '\0' + 'H';
+    std::string typing = std::string("hix\b \b\b \bok\r\n\b \b\r\n\n") + '\0' + 'H';
     EXPECT_EQ(SentFrom(start).substr(0, end - start), kChatStart + typing);
     EXPECT_EQ(SentFrom(end).substr(0, ChatEnd("").size()), ChatEnd(""));
 
