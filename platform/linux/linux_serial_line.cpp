@@ -156,6 +156,17 @@ int LinuxSerialLine::Adopt(int readFd, int writeFd) {
         if (S_ISREG(info.st_mode) || S_ISDIR(info.st_mode)) return error::kBadFileNameOrNumber;
         if (fd == readFd) telnet_ = S_ISSOCK(info.st_mode);
     }
+    // CRAPS_TELNET: "raw" for a socket that carries no telnet at all, "negotiate" for a
+    // fresh connection from a launcher that told the client nothing; by default the BBS
+    // has negotiated and the door says nothing.
+    const char* telnetMode = std::getenv("CRAPS_TELNET");
+    std::string mode = telnetMode == nullptr ? "" : telnetMode;
+    bool negotiate = false;
+    if (telnet_ && mode == "raw") telnet_ = false;
+    if (telnet_ && mode == "negotiate") {
+        telnetInput_ = TelnetFilter::Negotiating();
+        negotiate = true;
+    }
     savedSettings_.clear();
     for (int fd : {readFd, writeFd}) {
         termios settings{};
@@ -185,6 +196,7 @@ int LinuxSerialLine::Adopt(int readFd, int writeFd) {
     usesStdio_ = readFd <= STDOUT_FILENO || writeFd <= STDOUT_FILENO || SameFile(readFd, STDIN_FILENO) ||
                  SameFile(readFd, STDOUT_FILENO) || SameFile(writeFd, STDOUT_FILENO);
     reachedStderr_ = Reaches(STDERR_FILENO);
+    if (negotiate) WriteRaw(telnetInput_.Offer());
     return error::kNone;
 }
 
@@ -219,10 +231,12 @@ bool LinuxSerialLine::Fill() {
             next_ = 0;
         }
         std::string_view bytes(block, static_cast<std::size_t>(got));
-        if (telnet_)
+        if (telnet_) {
             buffered_ += telnetInput_.Take(bytes);
-        else
+            if (std::string replies = telnetInput_.Replies(); !replies.empty()) WriteRaw(replies);
+        } else {
             buffered_.append(bytes);
+        }
         return true;
     }
     // A pty whose far side closed reads 0 or fails with EIO, a socket reads 0 or is
@@ -246,11 +260,11 @@ int LinuxSerialLine::ReadChar(unsigned char& byte) {
 
 int LinuxSerialLine::Write(std::string_view bytes) {
     if (fd_ < 0) return error::kBadFileNameOrNumber;
-    std::string escaped;
-    if (telnet_) {
-        escaped = TelnetFilter::Escape(bytes);
-        bytes = escaped;
-    }
+    if (!telnet_) return WriteRaw(bytes);
+    return WriteRaw(TelnetFilter::Escape(bytes));
+}
+
+int LinuxSerialLine::WriteRaw(std::string_view bytes) {
     while (!bytes.empty()) {
         // Bytes for a caller who hung up are dropped, as a serial port sends them into a
         // modem without carrier; the carrier watch ends the visit. A write that a caller

@@ -63,6 +63,8 @@ private:
     int Adopt(int readFd, int writeFd);
     void NoteHangUp();
     bool Fill();
+    // The bytes on the wire as they are: telnet's own commands, or text already escaped.
+    int WriteRaw(std::string_view bytes);
 
     int fd_ = -1;       // read from, and the modem lines
     int writeFd_ = -1;  // written to: fd_, except for standard output

@@ -96,11 +96,55 @@ TEST_F(HandedOverLine, ASocketIsTelnetBothWays) {
     EXPECT_NE(::fcntl(ours, F_GETFD), -1);
 }
 
+// CRAPS_TELNET for a socket that the BBS did not negotiate on: "negotiate" offers echo
+// and suppress-go-ahead and answers the client once per option, "raw" takes the socket as
+// plain bytes.
+TEST_F(HandedOverLine, CrapsTelnetNegotiatesOrTurnsTelnetOff) {
+    const struct {
+        const char* mode;
+        std::string offered;   // what the client reads at once
+        std::string client;    // what the client sends
+        std::string keys;      // what the door reads of it
+        std::string replies;   // what the client reads back
+    } cases[] = {
+        {"negotiate", "\xFF\xFB\x01\xFF\xFB\x03"s,
+         // Yes to both offers, offers of its own (terminal type, window size), a request
+         // the door will not do (status), and each a second time.
+         "\xFF\xFD\x01\xFF\xFD\x03\xFF\xFB\x18\xFF\xFB\x1F\xFF\xFD\x05x\xFF\xFB\x18\xFF\xFD\x05"
+         "\xFF\xFE\x01y"s,
+         "xy", "\xFF\xFE\x18\xFF\xFE\x1F\xFF\xFC\x05\xFF\xFC\x01"s},
+        {"raw", "", "\xFF\xFB\x01z"s, "\xFF\xFB\x01z"s, ""},
+    };
+    for (const auto& c : cases) {
+        int pair[2];
+        ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
+        ours = pair[0];
+        theirs = pair[1];
+        ::setenv("CRAPS_TELNET", c.mode, 1);
+        ASSERT_EQ(line.Open(OpenText(ours)), error::kNone) << c.mode;
+        ::unsetenv("CRAPS_TELNET");
+        EXPECT_EQ(CallerReads(), c.offered) << c.mode;
+        ASSERT_EQ(::write(theirs, c.client.data(), c.client.size()), static_cast<ssize_t>(c.client.size()));
+        EXPECT_EQ(ReadAll(), c.keys) << c.mode;
+        EXPECT_EQ(CallerReads(), c.replies) << c.mode;
+        // A 255 of the door's goes doubled only where telnet is spoken.
+        ASSERT_EQ(line.Write("\xFF"), error::kNone);
+        EXPECT_EQ(CallerReads(), c.offered.empty() ? "\xFF"s : "\xFF\xFF"s) << c.mode;
+        TearDown();
+        ours = theirs = -1;
+    }
+}
+
 TEST_F(HandedOverLine, ATtyIsRawForTheVisitAndGivenBackAsItWas) {
     ASSERT_EQ(::openpty(&theirs, &ours, nullptr, nullptr, nullptr), 0);
+    // Cooked, as some BBS packages leave the caller's pty: echo, lines, signals, XON/XOFF.
+    termios cooked{};
+    ASSERT_EQ(::tcgetattr(ours, &cooked), 0);
+    cooked.c_lflag |= ECHO | ICANON | ISIG;
+    cooked.c_iflag |= IXON | ICRNL;
+    ASSERT_EQ(::tcsetattr(ours, TCSANOW, &cooked), 0);
     termios before{};
     ASSERT_EQ(::tcgetattr(ours, &before), 0);
-    ASSERT_TRUE(before.c_lflag & ECHO);
     speed_t speed = ::cfgetospeed(&before);
 
     ASSERT_EQ(line.Open(OpenText(ours, "2400")), error::kNone);
@@ -108,13 +152,13 @@ TEST_F(HandedOverLine, ATtyIsRawForTheVisitAndGivenBackAsItWas) {
     termios during{};
     ASSERT_EQ(::tcgetattr(ours, &during), 0);
     EXPECT_FALSE(during.c_lflag & (ECHO | ICANON | ISIG));
-    EXPECT_FALSE(during.c_iflag & ICRNL);
+    EXPECT_FALSE(during.c_iflag & (ICRNL | IXON));
     EXPECT_EQ(::cfgetospeed(&during), speed);  // the BBS's speed stays
 
-    // Bytes pass untouched, 255 and Ctrl+C included: on a tty there is no telnet, and no
-    // key of the caller raises a signal.
-    ASSERT_EQ(::write(theirs, "\xFF\x03\r", 3), 3);
-    EXPECT_EQ(ReadAll(), "\xFF\x03\r");
+    // Bytes pass untouched, 255, Ctrl+C, Ctrl+S and Ctrl+\ included: on a tty there is
+    // no telnet, no key of the caller raises a signal and none stops the output.
+    ASSERT_EQ(::write(theirs, "\xFF\x03\x13\x1c\r", 5), 5);
+    EXPECT_EQ(ReadAll(), "\xFF\x03\x13\x1c\r");
     ASSERT_EQ(line.Write("\xFF\r\n"), error::kNone);
     EXPECT_EQ(CallerReads(), "\xFF\r\n");
 
