@@ -12,6 +12,7 @@ trap 'rm -rf "$prefix"' EXIT
 docs=$prefix/share/doc/craps
 test -x "$prefix/bin/craps"
 test -x "$docs/examples/make-pcboard-sys"
+zcat "$prefix/share/man/man6/craps.6.gz" | cmp - "$source/man/craps.6"
 for file in README.md examples/craps.cfg examples/DOOR.SYS examples/CALLINFO.BBS examples/DORINFO1.DEF; do
     cmp "$docs/$file" "$source/$file"
 done
@@ -26,4 +27,4 @@ test "$refusal" = "NO CONFIGURATION FILE GIVEN"
 # The generator writes the one 128-byte record.
 "$docs/examples/make-pcboard-sys" "$prefix/PCBOARD.SYS"
 test "$(wc -c <"$prefix/PCBOARD.SYS")" -eq 128
-echo "installed: bin/craps, share/doc/craps/README.md and examples/"
+echo "installed: bin/craps, share/man/man6/craps.6.gz, share/doc/craps/README.md and examples/"
