@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# The Debian package as a sysop would make it (cpack in the build folder), taken apart
-# with dpkg: its control fields, the door, the manual page and the examples, and the door
-# run from the unpacked tree.
+# The Debian package as a sysop would make it (cpack in the build folder, as the
+# package target runs it), taken apart with dpkg: its control fields, the door, the
+# manual page, the copyright and the examples, and the unpacked door's local visit.
 # Usage: package_test.sh BUILD_DIR SOURCE_DIR
 set -euo pipefail
 build=$1
@@ -9,21 +9,36 @@ source=$2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# The package is made from a copy of the build's install rules in a folder of its own, so
-# that nothing of the build folder changes while other tests run.
+# The package is written to a folder of its own, so that nothing of the build folder
+# changes while other tests run.
 (cd "$build" && cpack -G DEB -B "$work/out" >"$work/cpack.log" 2>&1) || { cat "$work/cpack.log"; exit 1; }
-package=$(ls "$work"/out/craps-door_*.deb)
+package=$(ls "$work"/out/craps_*.deb)
 
 control=$(dpkg-deb -f "$package")
-grep -qx 'Package: craps-door' <<<"$control"
+grep -qx 'Package: craps' <<<"$control"
 grep -qx 'Section: games' <<<"$control"
 # The shared libraries the door links against, ncursesw's among them.
 grep -q '^Depends: .*libncursesw6' <<<"$control" || { echo "$control"; exit 1; }
 
+# Exactly these files, the door where Debian keeps games' programs.
+expected='./usr/games/craps
+./usr/share/doc/craps/README.md
+./usr/share/doc/craps/copyright
+./usr/share/doc/craps/examples/CALLINFO.BBS
+./usr/share/doc/craps/examples/DOOR.SYS
+./usr/share/doc/craps/examples/DOOR32.SYS
+./usr/share/doc/craps/examples/DORINFO1.DEF
+./usr/share/doc/craps/examples/craps.cfg
+./usr/share/doc/craps/examples/make-pcboard-sys
+./usr/share/man/man6/craps.6.gz'
+files=$(dpkg-deb -c "$package" | awk '$1 !~ /^d/ {print $6}' | sort)
+test "$files" = "$(sort <<<"$expected")" || { echo "$files"; exit 1; }
+
 dpkg -x "$package" "$work/root"
 root=$work/root/usr
-test -x "$root/bin/craps"
+test -x "$root/games/craps"
 cmp "$root/share/doc/craps/README.md" "$source/README.md"
+cmp "$root/share/doc/craps/copyright" "$source/packaging/copyright"
 for file in craps.cfg DOOR.SYS DOOR32.SYS CALLINFO.BBS DORINFO1.DEF make-pcboard-sys; do
     cmp "$root/share/doc/craps/examples/$file" "$source/examples/$file"
 done
@@ -31,9 +46,21 @@ manual=$(ls "$root"/share/man/man6/craps.6*)
 warnings=$( (case $manual in *.gz) zcat "$manual" ;; *) cat "$manual" ;; esac) | groff -man -ww -z 2>&1)
 test -z "$warnings" || { echo "$warnings"; exit 1; }
 
-# The unpacked door runs: without an argument it refuses with its one line and status 1.
+# The unpacked door runs: without an argument it refuses with its one line and status 1,
+# and its local visit in a terminal gets as far as the ANSI question.
 status=0
-refusal=$("$root/bin/craps" </dev/null 2>&1) || status=$?
+refusal=$("$root/games/craps" </dev/null 2>&1) || status=$?
 test "$status" -eq 1
 test "$refusal" = "NO CONFIGURATION FILE GIVEN"
-echo "package: $(basename "$package"), $(dpkg-deb -c "$package" | wc -l) entries"
+mkdir "$work/visit"
+tmux -S "$work/tmux" new-session -d -x 80 -y 25 -e TERM=xterm-256color "cd $work/visit && $root/games/craps LOCAL"
+trap 'tmux -S "$work/tmux" kill-server 2>/dev/null; rm -rf "$work"' EXIT
+for _ in $(seq 100); do
+    tmux -S "$work/tmux" capture-pane -p -t 0 2>/dev/null | grep -q 'Do you wish to use ANSI graphics? (Y/N):' && break
+    sleep 0.1
+done
+tmux -S "$work/tmux" capture-pane -p -t 0 | grep -q 'Do you wish to use ANSI graphics? (Y/N):' || {
+    tmux -S "$work/tmux" capture-pane -p -t 0
+    exit 1
+}
+echo "package: $(basename "$package"): $(wc -l <<<"$files") files, the door's local visit at its first question"
