@@ -29,6 +29,8 @@ expected='./usr/games/craps
 ./usr/share/doc/craps/examples/DOOR32.SYS
 ./usr/share/doc/craps/examples/DORINFO1.DEF
 ./usr/share/doc/craps/examples/craps.cfg
+./usr/share/doc/craps/examples/enigma/door-menu.hjson
+./usr/share/doc/craps/examples/enigma/enigma-door
 ./usr/share/doc/craps/examples/make-pcboard-sys
 ./usr/share/man/man6/craps.6.gz'
 files=$(dpkg-deb -c "$package" | awk '$1 !~ /^d/ {print $6}' | sort)
