@@ -2,6 +2,13 @@
 
 namespace craps {
 
-Door::Door(Platform& p) : platform(p) { clock.startDay = p.TheClock().Now().dayNumber; }
+Door::Door(Platform& p) : platform(p) {
+    LocalTime now = p.TheClock().Now();
+    clock.startDay = now.dayNumber;
+    visit.start = now;
+}
+
+// What records the end of this visit must not outlive it.
+Door::~Door() { platform.SetEndingHook(nullptr); }
 
 }  // namespace craps

@@ -110,6 +110,15 @@ struct TopFive {
     std::array<std::string, 5> name;
 };
 
+// What the visit log keeps of a visit.
+struct VisitRecord {
+    LocalTime start;
+    bool playerFound = false;
+    float startBank = 0;
+    float endBank = 0;  // as the player file holds it
+    int betsPlayed = 0;
+};
+
 struct Door;
 
 // The sysop's keys on the local keyboard; each Alt+D form is a key of its own.
@@ -127,6 +136,9 @@ struct SysopKeysState {
 
 struct Door {
     explicit Door(Platform& platform);
+    ~Door();
+    Door(const Door&) = delete;
+    Door& operator=(const Door&) = delete;
 
     Platform& platform;
     DoorSession session;
@@ -136,6 +148,7 @@ struct Door {
     PlayState play;
     PlayerRecord player;
     SysopKeysState sysopKeys;
+    VisitRecord visit;
     int retryCount = 0;
     bool portOpen = false;
     // Set once the visit clock runs and the status line stands: from then on failures

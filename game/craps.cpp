@@ -80,6 +80,7 @@ bool TakeBet(Door& door) {
 
 void Won(Door& door) {
     PlayState& play = door.play;
+    door.visit.betsPlayed += 1;
     ShowOutcome(door, true);
     play.bank = play.bank + play.bet + play.sideWinnings;
     play.rollsUsed += 1;
@@ -89,6 +90,7 @@ void Won(Door& door) {
 
 void Lost(Door& door) {
     PlayState& play = door.play;
+    door.visit.betsPlayed += 1;
     ShowOutcome(door, false);
     play.bank = play.bank - play.bet - play.coverCost;
     if (play.bank == 0) {

@@ -87,6 +87,8 @@ void FindOrCreatePlayer(Door& door) {
     door.player = record;
     door.play.recordNumber = number;
     door.play.bank = found ? NumberValue(record.bank) : kNewBank;
+    door.visit.playerFound = true;
+    door.visit.startBank = door.visit.endBank = door.play.bank;
 }
 
 bool ApplyDailyLimit(Door& door) {
@@ -138,6 +140,7 @@ void SavePlayer(Door& door) {
     });
     if (failure) HandleError(door, failure, operation::kSavePlayer, kFileDetail);
     door.play.recordNumber = number;
+    door.visit.endBank = door.play.bank;
 }
 
 }  // namespace craps

@@ -10,6 +10,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "platform/console.h"
 
@@ -102,6 +103,7 @@ struct LocalTime {
     int year = 1991, month = 1, day = 1;
     int hour = 0, minute = 0, second = 0;
     double fraction = 0;         // of the current second
+    int utcOffsetSeconds = 0;    // local time less UTC
     std::int64_t dayNumber = 0;  // days since an arbitrary epoch; grows by one at midnight
 };
 
@@ -159,10 +161,19 @@ public:
         End(status);
         std::abort();
     }
+    // Runs once as the run ends, whichever way it ends (the door's own exits, a signal),
+    // before the sysop's terminal is given back: the door's record of how the visit ended.
+    void SetEndingHook(std::function<void(int status)> hook) { endingHook_ = std::move(hook); }
 
 protected:
+    void RunEndingHook(int status) {
+        if (std::function<void(int)> hook = std::exchange(endingHook_, nullptr)) hook(status);
+    }
     // Ends the run: exits the process, or unwinds to the test that ran the visit.
     virtual void End(ExitStatus status) = 0;
+
+private:
+    std::function<void(int)> endingHook_;
 };
 
 }  // namespace craps

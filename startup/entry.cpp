@@ -16,6 +16,7 @@
 #include "terminal/colour.h"
 #include "terminal/output.h"
 #include "terminal/time_limit.h"
+#include "terminal/visit_record.h"
 
 namespace craps {
 
@@ -43,6 +44,7 @@ void TurnAwayForToday(Door& door) {
 }
 
 void RunDoor(Door& door, const std::string& argument) {
+    RecordVisitEnd(door);
     door.screen().ClearWindow();
     // From here on every failure of a file or the port goes to HandleError.
     if (argument.empty()) RefuseStart(door, "NO CONFIGURATION FILE GIVEN");

@@ -17,12 +17,14 @@ for file in README.md examples/craps.cfg examples/DOOR.SYS examples/CALLINFO.BBS
     cmp "$docs/$file" "$source/$file"
 done
 
-# The installed door runs: without an argument it refuses with its one line and status 1.
+# The installed door runs: without an argument it refuses with its line, the line that
+# says how the run ended, and status 1.
 cd "$prefix"
 status=0
 refusal=$("$prefix/bin/craps" </dev/null 2>&1) || status=$?
 test "$status" -eq 1
-test "$refusal" = "NO CONFIGURATION FILE GIVEN"
+test "$refusal" = "NO CONFIGURATION FILE GIVEN
+The door refused to start: exit status 1"
 
 # The generator writes the one 128-byte record.
 "$docs/examples/make-pcboard-sys" "$prefix/PCBOARD.SYS"

@@ -48,12 +48,14 @@ manual=$(ls "$root"/share/man/man6/craps.6*)
 warnings=$( (case $manual in *.gz) zcat "$manual" ;; *) cat "$manual" ;; esac) | groff -man -ww -z 2>&1)
 test -z "$warnings" || { echo "$warnings"; exit 1; }
 
-# The unpacked door runs: without an argument it refuses with its one line and status 1,
+# The unpacked door runs: without an argument it refuses with its lines and status 1,
 # and its local visit in a terminal gets as far as the ANSI question.
+cd "$work"
 status=0
 refusal=$("$root/games/craps" </dev/null 2>&1) || status=$?
 test "$status" -eq 1
-test "$refusal" = "NO CONFIGURATION FILE GIVEN"
+test "$refusal" = "NO CONFIGURATION FILE GIVEN
+The door refused to start: exit status 1"
 mkdir "$work/visit"
 tmux -S "$work/tmux" new-session -d -x 80 -y 25 -e TERM=xterm-256color "cd $work/visit && $root/games/craps LOCAL"
 trap 'tmux -S "$work/tmux" kill-server 2>/dev/null; rm -rf "$work"' EXIT

@@ -122,7 +122,10 @@ public:
     double giveUpAfter = 24 * 3600;  // seconds of waiting with an empty script
 
 protected:
-    void End(ExitStatus status) override { throw VisitEnded{status}; }
+    void End(ExitStatus status) override {
+        RunEndingHook(static_cast<int>(status));
+        throw VisitEnded{status};
+    }
 
 private:
     void DeliverDueKeys();

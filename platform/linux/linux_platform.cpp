@@ -23,25 +23,6 @@ namespace {
 // The pause before the sysop's screen is drawn after output, in milliseconds.
 constexpr int kSettleMilliseconds = 1;
 
-// Code page 437 text as the UTF-8 the terminal shows.
-std::string UnicodeText(const std::string& bytes) {
-    std::string text;
-    for (unsigned char byte : bytes) {
-        char32_t code = Cp437ToUnicode(byte);
-        if (code < 0x80) {
-            text += static_cast<char>(code);
-        } else if (code < 0x800) {
-            text += static_cast<char>(0xC0 | (code >> 6));
-            text += static_cast<char>(0x80 | (code & 0x3F));
-        } else {
-            text += static_cast<char>(0xE0 | (code >> 12));
-            text += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-            text += static_cast<char>(0x80 | (code & 0x3F));
-        }
-    }
-    return text;
-}
-
 }  // namespace
 
 LocalTime LinuxClock::Now() {
@@ -57,6 +38,7 @@ LocalTime LinuxClock::Now() {
     time.minute = parts.tm_min;
     time.second = std::min(parts.tm_sec, 59);
     time.fraction = static_cast<double>(now.tv_nsec) / 1e9;
+    time.utcOffsetSeconds = static_cast<int>(parts.tm_gmtoff);
     time.dayNumber = DaysFromCivil(time.year, time.month, time.day);
     return time;
 }
@@ -87,7 +69,7 @@ void LinuxPlatform::TakeConsole() {
     consoleTaken_ = true;
     const char* device = std::getenv("CRAPS_CONSOLE");
     if (device == nullptr || *device == '\0') {
-        if (!line_.UsesStdio()) terminal_.Start(STDIN_FILENO);
+        if (!line_.UsesStdio() && terminal_.Start(STDIN_FILENO) && !terminal_.Note().empty()) Warn(terminal_.Note());
         return;
     }
     std::string problem;
@@ -100,6 +82,7 @@ void LinuxPlatform::TakeConsole() {
         problem = "is not a terminal";
     if (problem.empty()) {
         consoleOnDevice_ = true;
+        if (!terminal_.Note().empty()) Warn(terminal_.Note());
         return;
     }
     if (fd >= 0) ::close(fd);
@@ -109,6 +92,18 @@ void LinuxPlatform::TakeConsole() {
 
 bool LinuxPlatform::EndIfSignalled() {
     if (Interrupted()) EndWithStatus(128 + SIGINT);
+    if (QuitAsked()) EndWithStatus(128 + SIGQUIT);
+    if (TakeStopRequest()) {
+        // The sysop's shell asked to stop the door (kill -TSTP): the terminal goes back as
+        // it was, the door stops, and when it is continued it takes the terminal again.
+        terminal_.Suspend();
+        std::fflush(nullptr);
+        ::raise(SIGSTOP);
+        TakeContinued();
+        terminal_.Resume();
+    }
+    // Continued after a stop from outside (SIGSTOP), or resized: drawn afresh.
+    if (TakeContinued() || TakeResized()) terminal_.Resize();
     if (!CallerCutOff()) return false;
     // A caller's line ends the visit through its carrier watch, which the next pass of
     // any waiting loop reaches; a wait that does not look at the carrier is ended here
@@ -161,10 +156,8 @@ void LinuxPlatform::RunShell() {
     terminal_.Suspend();
     std::FILE* screen = terminal_.Output();
     // Leaving the door's screen hides what it wrote for the sysop on its top row (how to
-    // get back); say it again on the shell's own screen.
-    std::string banner = UnicodeText(console_.Screen().RowText(1));
-    while (!banner.empty() && banner.back() == ' ') banner.pop_back();
-    std::fprintf(screen, "%s\n", banner.c_str());
+    // get back); say it again on the shell's own screen, in its colours.
+    std::fprintf(screen, "%s\n", terminal_.ColouredRow(1).c_str());
     std::fflush(screen);
     const char* shell = std::getenv("SHELL");
     if (shell == nullptr || *shell == '\0') shell = "/bin/sh";
@@ -225,6 +218,7 @@ void LinuxPlatform::WriteWarnings(std::FILE* sink) {
 void LinuxPlatform::End(ExitStatus status) { EndWithStatus(static_cast<int>(status)); }
 
 void LinuxPlatform::EndWithStatus(int status) {
+    RunEndingHook(status);
     terminal_.Render();
     terminal_.Shutdown();
     // The sysop's lines are not for a caller who sits on standard error: they go to the

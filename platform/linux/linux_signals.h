@@ -1,9 +1,10 @@
 #pragma once
 
-// The signals that end a run. A BBS whose caller drops sends SIGHUP, and SIGTERM a few
-// seconds later; a node that shuts down sends SIGTERM. Both are a hang-up to the door:
-// from the moment one arrives the caller's line has no carrier, and the visit ends as a
-// lost carrier does. SIGINT (Ctrl+C at the sysop's terminal) ends the run at the next wait.
+// The signals of a run. A BBS whose caller drops sends SIGHUP, and SIGTERM a few seconds
+// later; a node that shuts down sends SIGTERM. Both are a hang-up to the door: from the
+// moment one arrives the caller's line has no carrier, and the visit ends as a lost
+// carrier does. SIGINT and SIGQUIT end the run at the next wait; SIGTSTP gives the
+// terminal back and stops the door there, SIGCONT takes it again, SIGWINCH redraws it.
 // The handlers only note the signal; everything else happens at the door's own waits.
 
 namespace craps {
@@ -15,6 +16,13 @@ void CatchEndingSignals();
 bool CallerCutOff();
 // SIGINT has arrived.
 bool Interrupted();
+// SIGQUIT has arrived.
+bool QuitAsked();
+// Whether SIGTSTP, SIGCONT or SIGWINCH has arrived since the last look; each look
+// forgets it.
+bool TakeStopRequest();
+bool TakeContinued();
+bool TakeResized();
 // Forgets every signal noted; for the tests.
 void ForgetSignals();
 

@@ -4,11 +4,18 @@
 #include <fcntl.h>
 #include <langinfo.h>
 #include <ncursesw/curses.h>
+#include <ncursesw/term.h>
+// terminfo names its capabilities as macros; these two are names of the door's too.
+#undef columns
+#undef lines
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
 #include <clocale>
+#include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <cwchar>
 
@@ -26,6 +33,37 @@ constexpr short kCursesColour[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  CO
 constexpr std::uint8_t kLetterScan[26] = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
                                           49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44};
 
+constexpr const char* kFallbackType = "xterm-256color";
+constexpr unsigned int kCtrlC = 3;
+
+// Whether terminfo has the terminal type.
+bool Known(const char* type, int descriptor) {
+    int failure = 0;
+    TERMINAL* saved = cur_term;
+    if (setupterm(type, descriptor, &failure) != OK) {
+        set_curterm(saved);
+        return false;
+    }
+    del_curterm(cur_term);
+    set_curterm(saved);
+    return true;
+}
+
+std::string Utf8(char32_t code) {
+    std::string text;
+    if (code < 0x80) {
+        text += static_cast<char>(code);
+    } else if (code < 0x800) {
+        text += static_cast<char>(0xC0 | (code >> 6));
+        text += static_cast<char>(0x80 | (code & 0x3F));
+    } else {
+        text += static_cast<char>(0xE0 | (code >> 12));
+        text += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        text += static_cast<char>(0x80 | (code & 0x3F));
+    }
+    return text;
+}
+
 bool UsesUtf8() {
     const char* codeset = nl_langinfo(CODESET);
     return codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0;
@@ -34,6 +72,32 @@ bool UsesUtf8() {
 }  // namespace
 
 LinuxTerminal::LinuxTerminal(Console& console) : console_(console) {}
+
+std::string LinuxTerminal::ChooseType(int descriptor) {
+    // Under a telnet daemon TERM is the caller's terminal type, which may be one terminfo
+    // has never heard of (syncterm): the sysop's terminal still has to be drawn.
+    const char* console = std::getenv("CRAPS_CONSOLE_TERM");
+    const char* term = std::getenv("TERM");
+    struct Candidate {
+        const char* name;
+        const char* type;
+    } candidates[] = {{"CRAPS_CONSOLE_TERM", console}, {"TERM", term}};
+    std::string passedOver;
+    for (const Candidate& candidate : candidates) {
+        if (candidate.type == nullptr || *candidate.type == '\0') continue;
+        if (Known(candidate.type, descriptor)) {
+            if (!passedOver.empty())
+                note_ = passedOver + "; the sysop's screen was drawn as " + candidate.type;
+            return candidate.type;
+        }
+        if (passedOver.empty())
+            passedOver = std::string(candidate.name) + " " + candidate.type + " is not known to terminfo";
+    }
+    if (passedOver.empty()) passedOver = "TERM is not set";
+    note_ = passedOver + "; the sysop's screen was drawn as " + kFallbackType +
+            " (CRAPS_CONSOLE_TERM chooses another)";
+    return kFallbackType;
+}
 
 bool LinuxTerminal::Start(int descriptor) {
     if (active_) return true;
@@ -52,10 +116,12 @@ bool LinuxTerminal::Start(int descriptor) {
     // The box characters need a Unicode terminal; a sysop's locale of plain C is taken as
     // the UTF-8 one that every current terminal speaks.
     if (!UsesUtf8()) std::setlocale(LC_CTYPE, "C.UTF-8");
-    if (newterm(nullptr, out_, in_) == nullptr) return false;
+    std::string type = ChooseType(::fileno(out_));
+    if (newterm(type.c_str(), out_, in_) == nullptr) return false;
     input_ = ::fileno(in_);
     active_ = true;
-    cbreak();
+    // Raw: no key of the sysop's is a terminal control (flow control, quit, suspend).
+    raw();
     noecho();
     nonl();
     keypad(stdscr, TRUE);
@@ -94,16 +160,29 @@ bool LinuxTerminal::Stale() const {
 void LinuxTerminal::Render(bool force) {
     if (!active_ || suspended_) return;
     const ScreenModel& screen = console_.Screen();
+    ScreenWindow window = WindowFor(LINES, COLS, screen.Row());
+    if (window != window_) {
+        // Another part of the screen shows, or it stands elsewhere: all of it is drawn.
+        window_ = window;
+        force = true;
+        erase();
+    }
     if (!force && screen.Version() == drawnVersion_) return;
     drawnVersion_ = screen.Version();
+    if (window.tooSmall) {
+        erase();
+        mvaddnstr(0, 0, kTerminalTooSmall, COLS);
+        refresh();
+        return;
+    }
     // Only the cells that changed since the last draw are handed to curses: the door
     // draws after every key a caller types, and most keys change one cell.
     bool everything = force || !drawnValid_;
     drawnValid_ = true;
-    int rows = std::min(LINES, ScreenModel::kRows);
-    int columns = std::min(COLS, ScreenModel::kColumns);
-    for (int row = 1; row <= rows; ++row) {
-        for (int column = 1; column <= columns; ++column) {
+    for (int row = 1; row <= ScreenModel::kRows; ++row) {
+        int shownAt = window.TerminalRow(row);
+        if (shownAt == 0) continue;
+        for (int column = 1; column <= window.columns; ++column) {
             const ScreenModel::Cell& cell = screen.At(row, column);
             ScreenModel::Cell& drawn = drawn_[static_cast<std::size_t>((row - 1) * ScreenModel::kColumns + column - 1)];
             if (!everything && drawn.glyph == cell.glyph && drawn.colour == cell.colour) continue;
@@ -117,15 +196,59 @@ void LinuxTerminal::Render(bool force) {
             cchar_t character;
             setcchar(&character, text, attributes, PairFor(foreground, background), nullptr);
             // The bottom right cell cannot be added without scrolling; insert it instead.
-            if (row == LINES && column == COLS)
-                mvins_wch(row - 1, column - 1, &character);
+            if (shownAt == LINES && column == COLS)
+                mvins_wch(shownAt - 1, column - 1, &character);
             else
-                mvadd_wch(row - 1, column - 1, &character);
+                mvadd_wch(shownAt - 1, column - 1, &character);
         }
     }
-    curs_set(screen.CursorVisible() ? 1 : 0);
-    move(std::min(screen.Row(), rows) - 1, std::min(screen.Column(), columns) - 1);
+    int cursorAt = window.TerminalRow(screen.Row());
+    curs_set(screen.CursorVisible() && cursorAt != 0 ? 1 : 0);
+    if (cursorAt != 0) move(cursorAt - 1, std::min(screen.Column(), window.columns) - 1);
     refresh();
+}
+
+void LinuxTerminal::Resize() {
+    if (!active_ || suspended_) return;
+    winsize size{};
+    if (::ioctl(::fileno(out_), TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0 &&
+        (size.ws_row != LINES || size.ws_col != COLS))
+        resize_term(size.ws_row, size.ws_col);
+    clearok(curscr, TRUE);
+    window_ = ScreenWindow{};
+    window_.columns = -1;  // no window yet: the next draw draws all
+    Render(true);
+}
+
+std::string LinuxTerminal::ColouredRow(int row) const {
+    const ScreenModel& screen = console_.Screen();
+    std::string out;
+    auto capability = [](const char* name) -> const char* {
+        char* text = tigetstr(name);
+        return text == nullptr || text == reinterpret_cast<char*>(-1) ? nullptr : text;
+    };
+    const char* foreground = capability("setaf");
+    const char* background = capability("setab");
+    const char* bold = capability("bold");
+    const char* normal = capability("sgr0");
+    int last = ScreenModel::kColumns;
+    while (last > 1 && screen.At(row, last).glyph == ' ' && (screen.At(row, last).colour & 0x70) == 0) --last;
+    int current = -1;
+    for (int column = 1; column <= last; ++column) {
+        const ScreenModel::Cell& cell = screen.At(row, column);
+        if (cell.colour != current && hasColours_ && foreground != nullptr && background != nullptr) {
+            current = cell.colour;
+            int fore = cell.colour & 0x0F;
+            if (normal != nullptr) out += normal;
+            if (fore >= 8 && !manyColours_ && bold != nullptr) out += bold;
+            int foreColour = kCursesColour[fore & 7] + (fore >= 8 && manyColours_ ? 8 : 0);
+            out += tiparm(foreground, foreColour);
+            out += tiparm(background, kCursesColour[(cell.colour >> 4) & 7]);
+        }
+        out += Utf8(Cp437ToUnicode(cell.glyph));
+    }
+    if (normal != nullptr) out += normal;
+    return out;
 }
 
 void LinuxTerminal::PumpKeys() {
@@ -159,7 +282,7 @@ void LinuxTerminal::DecodeKey(int status, unsigned int code) {
             case KEY_DC: console_.FeedKey(SpecialKey(scan::kDelete)); break;
             case KEY_BACKSPACE: console_.FeedKey(CharacterKey(8)); break;
             case KEY_ENTER: console_.FeedKey(CharacterKey(13)); break;
-            case KEY_RESIZE: clear(); Render(true); break;
+            case KEY_RESIZE: Resize(); break;  // curses knows the new size already
             default: break;  // keys the PC keyboard has no counterpart for
             }
         }
@@ -176,6 +299,12 @@ void LinuxTerminal::DecodeKey(int status, unsigned int code) {
         }
         console_.FeedKey(CharacterKey(27));
         if (nextStatus != ERR) DecodeKey(nextStatus, static_cast<unsigned int>(next));
+        return;
+    }
+    // The terminal is raw, so Ctrl+C reaches the door as a key: it ends the visit in order,
+    // as the interrupt it used to be.
+    if (code == kCtrlC) {
+        std::raise(SIGINT);
         return;
     }
     if (code == '\r' || code == '\n') return console_.FeedKey(CharacterKey(13));
@@ -196,8 +325,8 @@ void LinuxTerminal::Resume() {
     if (!active_ || !suspended_) return;
     reset_prog_mode();
     suspended_ = false;
-    clearok(curscr, TRUE);
-    Render(true);
+    // The terminal may have changed its size meanwhile.
+    Resize();
 }
 
 void LinuxTerminal::Shutdown() {

@@ -3,15 +3,19 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 #include "platform/console.h"
+#include "platform/screen_window.h"
 
 namespace craps {
 
 // The sysop's terminal through ncursesw: mirrors the screen model (code page 437 as
-// Unicode, the PC colours) and turns the terminal's keys into PC keys for the console.
-// Until Start, and when Start finds no terminal, it does nothing and the console is the
-// model alone.
+// Unicode, the PC colours) in a window that fits the terminal's size, and turns the
+// terminal's keys into PC keys for the console. The keyboard is read raw: Ctrl+S, Ctrl+Q,
+// Ctrl+\ and Ctrl+Z are keys, not the terminal's controls, so no key freezes, kills or
+// stops a visit; Ctrl+C still ends it (as SIGINT). Until Start, and when Start finds no
+// terminal, it does nothing and the console is the model alone.
 class LinuxTerminal {
 public:
     explicit LinuxTerminal(Console& console);
@@ -19,8 +23,11 @@ public:
 
     // Takes the terminal on the descriptor: the door's own standard input and output when
     // it is STDIN_FILENO, else a terminal device the platform opened for the sysop. False
-    // when there is no terminal there to drive.
+    // when there is no terminal there to drive. Its type is CRAPS_CONSOLE_TERM, else TERM,
+    // else xterm-256color, the first that terminfo knows; Note() says when it fell back.
     bool Start(int descriptor);
+    // What the sysop should be told about the start, or empty.
+    const std::string& Note() const { return note_; }
     bool Active() const { return active_; }
     // Where the sysop's keys come from, for the waits; -1 while not active.
     int InputDescriptor() const { return active_ ? input_ : -1; }
@@ -36,12 +43,18 @@ public:
     void Suspend();
     // Takes the terminal again after Suspend and redraws everything.
     void Resume();
+    // Draws everything again at the terminal's present size.
+    void Resize();
+    // Row 1 of the screen in its colours, as the terminal shows them, for a terminal that
+    // is suspended; ends in the terminal's normal colours.
+    std::string ColouredRow(int row) const;
     // Restores the terminal for good; safe to call more than once.
     void Shutdown();
 
 private:
     void DecodeKey(int status, unsigned int code);
     short PairFor(int foreground, int background) const;
+    std::string ChooseType(int descriptor);
 
     Console& console_;
     int input_ = -1;
@@ -55,6 +68,8 @@ private:
     // The cells as last handed to curses, so that a draw touches only what changed.
     std::array<ScreenModel::Cell, ScreenModel::kColumns * ScreenModel::kRows> drawn_{};
     bool drawnValid_ = false;
+    ScreenWindow window_;
+    std::string note_;
 };
 
 }  // namespace craps

@@ -33,12 +33,13 @@ BinaryRun RunDoorBinary(const std::string& directory, const std::vector<std::str
     return run;
 }
 
-TEST(DoorBinary, NoArgumentIsRefusedWithOneLineAndNoFile) {
+TEST(DoorBinary, NoArgumentIsRefusedWithItsLineAndTheVisitLogsOnly) {
     testing::TempDir dir;
     BinaryRun run = RunDoorBinary(dir.Path(), {});
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.errors, "NO CONFIGURATION FILE GIVEN\n");
-    EXPECT_TRUE(std::filesystem::is_empty(dir.Path()));
+    EXPECT_EQ(run.errors, "NO CONFIGURATION FILE GIVEN\nThe door refused to start: exit status 1\n");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1);
+    EXPECT_TRUE(dir.Exists("CRAPS.LOG"));
 }
 
 TEST(DoorBinary, ALocalVisitHoldsTheTerminalAndGivesItBack) {

@@ -344,8 +344,8 @@ TEST_P(RemoteVisit, PlaysAWholePlaySavesItAndRefusesASecondPlayThatDay) {
                                                  std::string(5 + 15 - digits.size(), ' ') + digits + "\r\n"));
     EXPECT_EQ(dir.Read("SCORES.ANS").rfind("\x1b[2J\r\n", 0), 0u);
     EXPECT_EQ(dir.Read("CHAMP.DAT"), "Computer\r\n");
-    const std::set<std::string> files = {"craps.cfg",  visit.fileName, "CRAPSUSR.DAT",
-                                         "CHAMP.DAT",  "SCORES.TXT",   "SCORES.ANS"};
+    const std::set<std::string> files = {"craps.cfg",  visit.fileName, "CRAPSUSR.DAT", "CHAMP.DAT",
+                                         "SCORES.TXT", "SCORES.ANS",   "CRAPS.LOG"};
     EXPECT_EQ(FilesIn(dir), files);
 
     // The plays per day are 1: the same caller again the same day is turned away.
@@ -363,6 +363,16 @@ TEST_P(RemoteVisit, PlaysAWholePlaySavesItAndRefusesASecondPlayThatDay) {
     EXPECT_TRUE(Has(again.CallerReceived(), "Now Returning to BBS"));
     EXPECT_EQ(dir.Read("CRAPSUSR.DAT"), record);
     EXPECT_EQ(FilesIn(dir), files);
+
+    // The visit log has a line for each visit: the whole play, then the one turned away.
+    std::string log = dir.Read("CRAPS.LOG");
+    ASSERT_EQ(std::count(log.begin(), log.end(), '\n'), 2) << log;
+    std::string first = log.substr(0, log.find('\n'));
+    std::string turnedAway = log.substr(first.size() + 1);
+    std::string expected = std::string("\t") + name + "\t";
+    EXPECT_TRUE(Has(first, expected)) << first;
+    EXPECT_TRUE(Has(first, "\t250\t" + digits + "\t25\treturned\t0")) << first;
+    EXPECT_TRUE(Has(turnedAway, "\t" + digits + "\t" + digits + "\t0\treturned\t0\n")) << turnedAway;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -427,7 +437,7 @@ TEST(LocalVisit, ShowsEveryScreenPlaysAFewBetsAndLeavesOnlyItsFiles) {
     std::string record = dir.Read("CRAPSUSR.DAT");
     ASSERT_EQ(record.size(), 59u);
     EXPECT_EQ(record, PlayerRecord("Sysop", record.substr(30, 10), 1, bankText));
-    EXPECT_EQ(FilesIn(dir), (std::set<std::string>{"CHAMP.DAT", "CRAPSUSR.DAT"}));
+    EXPECT_EQ(FilesIn(dir), (std::set<std::string>{"CHAMP.DAT", "CRAPSUSR.DAT", "CRAPS.LOG"}));
 }
 
 // A caller with a record from earlier today, at the bet prompt of a remote visit.
@@ -468,7 +478,7 @@ TEST_F(CallerAtTheBetPrompt, HangingUpInTheMiddleOfABetEndsTheDoorAtOnceAndSaves
     EXPECT_FALSE(door().HoldsTerminal());
     EXPECT_TRUE(door().TerminalRestored());
     EXPECT_EQ(dir.Read("CRAPSUSR.DAT"), record);
-    EXPECT_EQ(FilesIn(dir), (std::set<std::string>{"craps.cfg", "DOOR.SYS", "CRAPSUSR.DAT"}));
+    EXPECT_EQ(FilesIn(dir), (std::set<std::string>{"craps.cfg", "DOOR.SYS", "CRAPSUSR.DAT", "CRAPS.LOG"}));
 }
 
 TEST_F(CallerAtTheBetPrompt, F10SendsTheCallerBackInTheMiddleOfAnAnswer) {
@@ -483,7 +493,7 @@ TEST_F(CallerAtTheBetPrompt, F10SendsTheCallerBackInTheMiddleOfAnAnswer) {
     EXPECT_FALSE(door().HoldsTerminal());
     EXPECT_TRUE(door().TerminalRestored());
     EXPECT_EQ(dir.Read("CRAPSUSR.DAT"), record);
-    EXPECT_EQ(FilesIn(dir), (std::set<std::string>{"craps.cfg", "DOOR.SYS", "CRAPSUSR.DAT"}));
+    EXPECT_EQ(FilesIn(dir), (std::set<std::string>{"craps.cfg", "DOOR.SYS", "CRAPSUSR.DAT", "CRAPS.LOG"}));
 }
 
 }  // namespace

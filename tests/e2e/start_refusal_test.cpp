@@ -59,7 +59,7 @@ BinaryRun RunBinary(const std::string& folder, const std::vector<std::string>& a
     return run;
 }
 
-TEST(StartRefusal, TheBuiltDoorWritesOneLineAndCreatesNothing) {
+TEST(StartRefusal, TheBuiltDoorWritesItsLineAndTouchesNoFileButTheVisitLog) {
     const std::string good = "The Pit\r\nJane\r\nSysop\r\nDOOR.SYS\r\nDOOR.SYS\r\nS.TXT\r\nS.ANS\r\n1\r\nNO\r\n";
     const std::string badType = "The Pit\r\nJane\r\nSysop\r\nDOOR.SYS\r\nSPITFIRE\r\nS.TXT\r\nS.ANS\r\n1\r\nNO\r\n";
     const std::string doorSys = "COM1:\r\n2400\r\n8\r\n";
@@ -83,8 +83,9 @@ TEST(StartRefusal, TheBuiltDoorWritesOneLineAndCreatesNothing) {
         auto before = FilesIn(folder.Path());
         BinaryRun run = RunBinary(folder.Path(), c.arguments);
         EXPECT_EQ(run.status, 1) << c.what;
-        EXPECT_EQ(run.err, std::string(c.line) + "\n") << c.what;
+        EXPECT_EQ(run.err, std::string(c.line) + "\nThe door refused to start: exit status 1\n") << c.what;
         EXPECT_EQ(run.out, "") << c.what;
+        before.insert("CRAPS.LOG");
         EXPECT_EQ(FilesIn(folder.Path()), before) << c.what;
     }
 }
@@ -94,8 +95,9 @@ TEST(StartRefusal, TheBuiltDoorLogsAShortConfigurationFile) {
     folder.Write("door.cfg", "The Pit\nJane\nSysop\nDOOR.SYS\n");
     BinaryRun run = RunBinary(folder.Path(), {"door.cfg"});
     EXPECT_EQ(run.status, 2);
-    EXPECT_EQ(run.err, "configuration file door.cfg ends before line 5 (it needs 9 lines)\n");
-    EXPECT_EQ(FilesIn(folder.Path()), (std::set<std::string>{"door.cfg", "door.ERR"}));
+    EXPECT_EQ(run.err, "configuration file door.cfg ends before line 5 (it needs 9 lines)\n"
+                       "The visit ended on a failure, logged in door.ERR: exit status 2\n");
+    EXPECT_EQ(FilesIn(folder.Path()), (std::set<std::string>{"door.cfg", "door.ERR", "CRAPS.LOG"}));
     EXPECT_EQ(folder.Read("door.ERR").substr(0, 28), "VORMISTADE CRAPS ERROR 62 \r\n");
 }
 

@@ -206,7 +206,13 @@ TEST_P(UnwritableFile, IsReportedAndTheVisitGoesBackToTheBbs) {
         EXPECT_EQ(log.substr(0, log.find("\r\n")), c.logged) << c.what;
         EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 3) << c.what;
     }
-    EXPECT_EQ(elsewhere.Read("stderr"), c.standardError) << c.what;
+    // Then how the visit ended; in a folder the door may not write in, the visit log
+    // could not be kept either, and the sysop is told so.
+    std::string endLines = c.readOnly ? "The visit log CRAPS.LOG could not be written (Permission denied); the visit "
+                                        "went on without it\n"
+                                      : "";
+    endLines += "The visit ended on a failure, logged in door.ERR: exit status 2\n";
+    EXPECT_EQ(elsewhere.Read("stderr"), c.standardError + endLines) << c.what;
 }
 
 INSTANTIATE_TEST_SUITE_P(Door, UnwritableFile, ::testing::ValuesIn(kCases),

@@ -144,10 +144,15 @@ TEST_F(ConfigurationTest, MissingOrEmptyFileRefusesTheStart) {
         EXPECT_EQ(status, ExitStatus::kRefused) << c.what;
         EXPECT_EQ(Trimmed(visit.screen().RowText(1)), "Invalid Configuration File!") << c.what;
         for (int row = 2; row <= ScreenModel::kRows; ++row) EXPECT_EQ(Trimmed(visit.screen().RowText(row)), "");
-        EXPECT_EQ(fake.warnings, std::vector<std::string>{"Invalid Configuration File!"}) << c.what;
+        EXPECT_EQ(fake.warnings, (std::vector<std::string>{"Invalid Configuration File!",
+                                                           "The door refused to start: exit status 1"}))
+            << c.what;
         EXPECT_EQ(fake.line.sent, "") << c.what;
         EXPECT_FALSE(fake.line.open) << c.what;
+        // Nothing is touched but the visit log, which keeps a line of the refusal.
+        before.insert("CRAPS.LOG");
         EXPECT_EQ(FilesIn(folder.Path()), before) << c.what;
+        EXPECT_NE(folder.Read("CRAPS.LOG").find("\trefused\t1\n"), std::string::npos) << c.what;
     }
 }
 
@@ -177,11 +182,12 @@ TEST_F(ConfigurationTest, UnusableFileGoesToTheErrorHandler) {
         std::optional<ExitStatus> status = RunToEnd([&] { RunDoor(visit, "door.cfg"); });
         EXPECT_EQ(status, ExitStatus::kFailure) << c.detail;
         EXPECT_EQ(Trimmed(visit.screen().RowText(1)), c.detail);
-        EXPECT_EQ(fake.warnings, std::vector<std::string>{c.detail});
+        EXPECT_EQ(fake.warnings, (std::vector<std::string>{
+                                     c.detail, "The visit ended on a failure, logged in door.ERR: exit status 2"}));
         EXPECT_EQ(fake.line.sent, "");
         std::string log = folder.Read("door.ERR");
         EXPECT_EQ(log.substr(0, log.find("\r\n") + 2), c.logLine) << c.detail;
-        EXPECT_EQ(FilesIn(folder.Path()), (std::set<std::string>{"door.cfg", "door.ERR"}));
+        EXPECT_EQ(FilesIn(folder.Path()), (std::set<std::string>{"door.cfg", "door.ERR", "CRAPS.LOG"}));
     }
 }
 

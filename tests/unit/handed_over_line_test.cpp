@@ -172,9 +172,10 @@ TEST_F(HandedOverLine, ATtyIsRawForTheVisitAndGivenBackAsItWas) {
 
 TEST_F(HandedOverLine, SighupOrSigtermDropsTheCarrierAndCutsWritesShort) {
     // The test program's own handlers come back afterwards, so that Ctrl+C still stops it.
-    const int kCaught[] = {SIGHUP, SIGTERM, SIGINT, SIGPIPE};
-    struct sigaction saved[4];
-    for (int i = 0; i < 4; ++i) ::sigaction(kCaught[i], nullptr, &saved[i]);
+    const int kCaught[] = {SIGHUP, SIGTERM, SIGINT, SIGQUIT, SIGTSTP, SIGCONT, SIGWINCH, SIGPIPE};
+    constexpr int kCount = sizeof kCaught / sizeof kCaught[0];
+    struct sigaction saved[kCount];
+    for (int i = 0; i < kCount; ++i) ::sigaction(kCaught[i], nullptr, &saved[i]);
     for (int signal : {SIGHUP, SIGTERM}) {
         int pair[2];
         ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
@@ -191,7 +192,7 @@ TEST_F(HandedOverLine, SighupOrSigtermDropsTheCarrierAndCutsWritesShort) {
         TearDown();
         ours = theirs = -1;
     }
-    for (int i = 0; i < 4; ++i) ::sigaction(kCaught[i], &saved[i], nullptr);
+    for (int i = 0; i < kCount; ++i) ::sigaction(kCaught[i], &saved[i], nullptr);
 }
 
 TEST_F(HandedOverLine, ADescriptorThatIsNoLineIsRefused) {

@@ -1,0 +1,117 @@
+#include "terminal/visit_record.h"
+
+#include <cstdio>
+#include <iterator>
+#include <cstdlib>
+
+#include "common/numbers.h"
+#include "terminal/exits.h"
+
+namespace craps {
+
+namespace {
+
+constexpr int kInterrupted = 130;  // SIGINT: Ctrl+C at the door's terminal
+constexpr int kQuit = 131;         // SIGQUIT
+
+// The log's word for how the visit ended.
+const char* EndWord(int status) {
+    switch (status) {
+    case static_cast<int>(ExitStatus::kReturned): return "returned";
+    case static_cast<int>(ExitStatus::kRefused): return "refused";
+    case static_cast<int>(ExitStatus::kFailure): return "failure";
+    case static_cast<int>(ExitStatus::kCarrierLost): return "hung-up";
+    case static_cast<int>(ExitStatus::kIdle): return "idle";
+    case static_cast<int>(ExitStatus::kTimeUp): return "time-up";
+    case static_cast<int>(ExitStatus::kSysopKick): return "sysop-kick";
+    case kInterrupted: return "interrupted";
+    case kQuit: return "quit-signal";
+    default: return "ended";
+    }
+}
+
+// A field of the log: its tabs and line ends would break the line apart.
+std::string Field(std::string text) {
+    for (char& c : text)
+        if (static_cast<unsigned char>(c) < 32 || c == 127) c = ' ';
+    return text;
+}
+
+std::string Bank(float bank) {
+    std::string text = NumberText(bank);
+    if (!text.empty() && text.front() == ' ') text.erase(0, 1);
+    return text;
+}
+
+std::string Trimmed(std::string text) {
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    return text;
+}
+
+}  // namespace
+
+std::string IsoTime(const LocalTime& time) {
+    int offset = time.utcOffsetSeconds / 60;
+    char sign = offset < 0 ? '-' : '+';
+    offset = std::abs(offset);
+    char text[40];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d%c%02d:%02d", time.year, time.month, time.day,
+                  time.hour, time.minute, time.second, sign, offset / 60, offset % 60);
+    return text;
+}
+
+std::string EndOfVisitLine(const Door& door, int status) {
+    std::string name = Trimmed(door.session.callerName);
+    if (name.empty()) name = "The caller";
+    std::string how;
+    switch (status) {
+    case static_cast<int>(ExitStatus::kReturned): how = name + " went back to the BBS"; break;
+    case static_cast<int>(ExitStatus::kRefused): how = "The door refused to start"; break;
+    case static_cast<int>(ExitStatus::kFailure): how = "The visit ended on a failure, logged in door.ERR"; break;
+    case static_cast<int>(ExitStatus::kCarrierLost):
+        how = door.session.isLocal ? "The visit was stopped by SIGHUP or SIGTERM" : name + " hung up (carrier lost)";
+        break;
+    case static_cast<int>(ExitStatus::kIdle): how = name + " typed nothing for five minutes"; break;
+    case static_cast<int>(ExitStatus::kTimeUp): how = name + "'s time ran out"; break;
+    case static_cast<int>(ExitStatus::kSysopKick): how = "The sysop sent " + name + " back to the BBS (F10)"; break;
+    case kInterrupted: how = "The sysop ended the visit with Ctrl+C"; break;
+    case kQuit: how = "The visit was ended by SIGQUIT"; break;
+    default: how = "The visit ended"; break;
+    }
+    return how + ": exit status " + std::to_string(status);
+}
+
+std::string VisitLogLine(const Door& door, const LocalTime& end, int status) {
+    const DoorSession& session = door.session;
+    std::string line = session.isLocal ? "local" : Trimmed(session.portName + " " + session.baudText);
+    const VisitRecord& visit = door.visit;
+    std::string fields[] = {
+        IsoTime(visit.start),
+        IsoTime(end),
+        Trimmed(session.callerName),
+        line,
+        visit.playerFound ? Bank(visit.startBank) : "",
+        visit.playerFound ? Bank(visit.endBank) : "",
+        std::to_string(visit.betsPlayed),
+        EndWord(status),
+        std::to_string(status),
+    };
+    std::string text = Field(fields[0]);
+    for (std::size_t i = 1; i < std::size(fields); ++i) text += "\t" + Field(fields[i]);
+    return text;
+}
+
+void RecordVisitEnd(Door& door) {
+    door.platform.SetEndingHook([&door](int status) {
+        LocalTime end = door.platform.TheClock().Now();
+        if (int failure = door.files().Append(kVisitLog, VisitLogLine(door, end, status) + "\n")) {
+            std::string reason = ErrorMessage(failure);
+            door.platform.Warn(std::string("The visit log ") + kVisitLog + " could not be written (" +
+                               (reason.empty() ? "error " + std::to_string(failure) : reason) +
+                               "); the visit went on without it");
+        }
+        door.platform.Warn(EndOfVisitLine(door, status));
+    });
+}
+
+}  // namespace craps
