@@ -64,16 +64,21 @@ std::string EndOfVisitLine(const Door& door, int status) {
     std::string name = Trimmed(door.session.callerName);
     if (name.empty()) name = "The caller";
     std::string how;
+    bool local = door.session.isLocal;
     switch (status) {
-    case static_cast<int>(ExitStatus::kReturned): how = name + " went back to the BBS"; break;
+    case static_cast<int>(ExitStatus::kReturned):
+        how = local ? "The local test visit ended" : name + " went back to the BBS";
+        break;
     case static_cast<int>(ExitStatus::kRefused): how = "The door refused to start"; break;
     case static_cast<int>(ExitStatus::kFailure): how = "The visit ended on a failure, logged in door.ERR"; break;
     case static_cast<int>(ExitStatus::kCarrierLost):
-        how = door.session.isLocal ? "The visit was stopped by SIGHUP or SIGTERM" : name + " hung up (carrier lost)";
+        how = local ? "The visit was stopped by SIGHUP or SIGTERM" : name + " hung up (carrier lost)";
         break;
     case static_cast<int>(ExitStatus::kIdle): how = name + " typed nothing for five minutes"; break;
     case static_cast<int>(ExitStatus::kTimeUp): how = name + "'s time ran out"; break;
-    case static_cast<int>(ExitStatus::kSysopKick): how = "The sysop sent " + name + " back to the BBS (F10)"; break;
+    case static_cast<int>(ExitStatus::kSysopKick):
+        how = local ? "The sysop ended the local test visit (F10)" : "The sysop sent " + name + " back to the BBS (F10)";
+        break;
     case kInterrupted: how = "The sysop ended the visit with Ctrl+C"; break;
     case kQuit: how = "The visit was ended by SIGQUIT"; break;
     default: how = "The visit ended"; break;

@@ -1,6 +1,7 @@
 #include "tests/support/door_process.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <poll.h>
 #include <pty.h>
 #include <termios.h>
@@ -30,14 +31,15 @@ std::string ReadWhole(const std::string& path) {
 }
 
 std::string Trimmed(std::string text) {
-    text.erase(text.find_last_not_of(' ') + 1);
-    text.erase(0, text.find_first_not_of(' '));
+    text.erase(text.find_last_not_of(" \n") + 1);
+    text.erase(0, text.find_first_not_of(" \n"));
     return text;
 }
 
 }  // namespace
 
-DoorProcess::DoorProcess(const std::string& directory, const std::string& argument, bool withCaller)
+DoorProcess::DoorProcess(const std::string& directory, const std::string& argument, bool withCaller, int columns,
+                         int rows)
     : directory_(directory) {
     std::string pattern = (std::filesystem::temp_directory_path() / "craps-harness-XXXXXX").string();
     if (::mkdtemp(pattern.data()) != nullptr) state_ = pattern;
@@ -63,8 +65,12 @@ DoorProcess::DoorProcess(const std::string& directory, const std::string& argume
     std::string command = "cd " + Quote(directory) + " && stty -g > " + Quote(StateFile("modes-before")) + "; " +
                           Quote(CRAPS_BINARY) + " " + Quote(argument) + "; echo $? > " +
                           Quote(StateFile("exit-status.tmp")) + "; stty -g > " + Quote(StateFile("modes-after")) +
-                          "; mv " + Quote(StateFile("exit-status.tmp")) + " " + Quote(StateFile("exit-status"));
-    Tmux("new-session -d -x 80 -y 25" + environment + " -e TERM=xterm-256color " + Quote(command));
+                          "; mv " + Quote(StateFile("exit-status.tmp")) + " " + Quote(StateFile("exit-status")) +
+                          // The pane stays as the sysop's terminal would after the door:
+                          // tmux's note on a dead pane would push its last lines away.
+                          "; exec sleep 3600";
+    Tmux("new-session -d -x " + std::to_string(columns) + " -y " + std::to_string(rows) + environment +
+         " -e TERM=xterm-256color " + Quote(command));
     Tmux("set-option -g remain-on-exit on");
 }
 
@@ -174,6 +180,17 @@ std::optional<std::size_t> DoorProcess::SysopAwaits(const std::vector<std::strin
             return i;
         }
     }
+}
+
+void DoorProcess::ResizePane(int columns, int rows) {
+    Tmux("resize-window -t 0 -x " + std::to_string(columns) + " -y " + std::to_string(rows));
+}
+
+void DoorProcess::SignalDoor(int number) const {
+    // The pane runs a shell that runs the door: the door is that shell's child.
+    std::string shell = Trimmed(Tmux("display -p -t 0 '#{pane_pid}'"));
+    std::string door = Trimmed(Capture("pgrep -P " + shell + " -x craps"));
+    if (!door.empty()) ::kill(static_cast<pid_t>(std::stol(door)), number);
 }
 
 bool DoorProcess::HoldsTerminal() const { return Tmux("display -p -t 0 '#{alternate_on}'").rfind("1", 0) == 0; }

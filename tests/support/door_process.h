@@ -11,9 +11,10 @@ namespace craps::testing {
 
 class DoorProcess {
 public:
-    // Starts the door in directory with the argument. With a caller, COM1 is a pty whose
-    // far side the test holds.
-    DoorProcess(const std::string& directory, const std::string& argument, bool withCaller = true);
+    // Starts the door in directory with the argument, in a pane of the size. With a
+    // caller, COM1 is a pty whose far side the test holds.
+    DoorProcess(const std::string& directory, const std::string& argument, bool withCaller = true,
+                int columns = 80, int rows = 25);
     ~DoorProcess();
     DoorProcess(const DoorProcess&) = delete;
     DoorProcess& operator=(const DoorProcess&) = delete;
@@ -44,6 +45,10 @@ public:
     std::optional<std::size_t> SysopAwaits(const std::vector<std::string>& texts, double seconds = 10);
     // Whether the pane is in the alternate screen (the door holds the terminal).
     bool HoldsTerminal() const;
+    // The sysop's terminal takes another size, as when its window is resized.
+    void ResizePane(int columns, int rows);
+    // Sends the signal to the door's process, as the sysop's shell would.
+    void SignalDoor(int number) const;
 
     // Waits for the door to end and returns its exit status, with everything it sent the
     // caller read; nullopt after the seconds.
