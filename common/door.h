@@ -160,6 +160,8 @@ struct Door {
     bool handlingError = false;
     // The visit is on its way out: no sysop key acts any more.
     bool ending = false;
+    // The error log has been told that the scoreboard files are rewritten in place.
+    bool scoreboardsInPlaceNoted = false;
 
     Console& console() { return platform.TheConsole(); }
     ScreenModel& screen() { return platform.TheConsole().Screen(); }

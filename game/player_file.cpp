@@ -14,7 +14,6 @@ std::int64_t RecordOffset(long number) { return static_cast<std::int64_t>(number
 
 std::string Today(Door& door) { return DateText(door.platform.TheClock().Now()); }
 
-const std::string kFileDetail = std::string("player file ") + kPlayerFile;
 
 // A 30-byte key as words, compared with a record's name field without decoding it: this
 // runs for every player of the month.
@@ -82,7 +81,7 @@ void FindOrCreatePlayer(Door& door) {
         number = RecordCount(file) + 1;
         return file.WriteAt(RecordOffset(number), EncodeRecord(record));
     });
-    if (failure) HandleError(door, failure, operation::kFindPlayer, kFileDetail);
+    if (failure) HandleError(door, failure, operation::kFindPlayer, FileNamed(door, "player file", kPlayerFile));
 
     door.player = record;
     door.play.recordNumber = number;
@@ -138,7 +137,7 @@ void SavePlayer(Door& door) {
         }
         return file.WriteAt(RecordOffset(number), bytes);
     });
-    if (failure) HandleError(door, failure, operation::kSavePlayer, kFileDetail);
+    if (failure) HandleError(door, failure, operation::kSavePlayer, FileNamed(door, "player file", kPlayerFile));
     door.play.recordNumber = number;
     door.visit.endBank = door.play.bank;
 }

@@ -7,6 +7,36 @@
 
 namespace craps {
 
+bool IsRecordDate(std::string_view date) {
+    if (date.size() != kDateWidth || date[2] != '-' || date[5] != '-') return false;
+    for (std::size_t i : {0, 1, 3, 4, 6, 7, 8, 9})
+        if (date[i] < '0' || date[i] > '9') return false;
+    auto number = [&](std::size_t at, std::size_t length) {
+        int value = 0;
+        for (std::size_t i = at; i < at + length; ++i) value = value * 10 + (date[i] - '0');
+        return value;
+    };
+    int month = number(0, 2), day = number(3, 2), year = number(6, 4);
+    if (month < 1 || month > 12 || day < 1) return false;
+    static const int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    int days = kDays[month - 1] + (month == 2 && leap ? 1 : 0);
+    return day <= days;
+}
+
+std::string ArchiveName(std::string_view date) {
+    return "CRAPSUSR." + std::string(date.substr(6, 4)) + "-" + std::string(date.substr(0, 2));
+}
+
+std::string PrintableText(std::string_view text) {
+    std::string printable;
+    for (char c : text) {
+        auto byte = static_cast<unsigned char>(c);
+        if (byte >= 32 && byte != 127 && byte != 255) printable += c;
+    }
+    return printable;
+}
+
 namespace {
 
 constexpr std::size_t kPlaysOffset = kNameWidth + kDateWidth;

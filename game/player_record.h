@@ -23,6 +23,14 @@ namespace operation {
 inline constexpr int kScanPlayers = 21050;
 }  // namespace operation
 
+// Whether a record's date is a real date, mm-dd-yyyy.
+bool IsRecordDate(std::string_view date);
+// Where a hand-over keeps the month that ended, from the date of a record of that month:
+// CRAPSUSR.YYYY-MM beside the player file.
+std::string ArchiveName(std::string_view date);
+// The text without the bytes a name cannot show (controls, NUL, 255).
+std::string PrintableText(std::string_view text);
+
 // Text cut to the width, or filled with blanks up to it.
 std::string FitField(std::string_view text, std::size_t width);
 // The 30-byte key a caller's name is filed under.

@@ -47,7 +47,7 @@ std::string PeekChampion(Door& door) {
     std::string bytes;
     int failure = door.files().Read(kChampionFile, bytes);
     if (failure == error::kFileNotFound || (failure == error::kNone && bytes.empty())) return kComputer;
-    if (failure) HandleError(door, failure, operation::kChampion, std::string("champion file ") + kChampionFile);
+    if (failure) HandleError(door, failure, operation::kChampion, FileNamed(door, "champion file", kChampionFile));
     return FirstLine(bytes);
 }
 
@@ -61,7 +61,7 @@ std::string ScoreboardText(Door& door, const std::string& name, bool ansi) {
     }
     std::string bytes;
     if (int failure = door.files().Read(name, bytes))
-        HandleError(door, failure, operation::kShowScoreboard, "scoreboard file " + name);
+        HandleError(door, failure, operation::kShowScoreboard, FileNamed(door, "scoreboard file", name));
     return bytes;
 }
 
@@ -83,13 +83,13 @@ void DeleteIfThere(Door& door, const std::string& name, const std::string& what)
     int failure = door.files().Delete(name);
     // A file that is not there is as good as deleted: last month may have ended without
     // anybody writing a scoreboard.
-    if (failure && failure != error::kFileNotFound) HandleError(door, failure, operation::kHandOver, what + " " + name);
+    if (failure && failure != error::kFileNotFound) HandleError(door, failure, operation::kHandOver, FileNamed(door, what, name));
 }
 
 void MakeExist(Door& door, const std::string& name) {
     if (name.empty()) return;
     if (int failure = door.files().Append(name, ""))
-        HandleError(door, failure, operation::kShowScoreboard, "scoreboard file " + name);
+        HandleError(door, failure, operation::kShowScoreboard, FileNamed(door, "scoreboard file", name));
 }
 
 std::uint64_t Word(const char* bytes) {
@@ -235,9 +235,16 @@ void MonthlyHandOver(Door& door) {
         PlayerRecord first;
         float best = 0;
         std::string champion;
+        bool damaged = false;
         int scanFailure = ScanRecords(file, [&](long number, const PlayerRecord& record) {
             if (number == 1) {
                 first = record;
+                // Only a real date tells the month: a first record whose date is damaged
+                // says nothing about it, and the month's banks must not go for that.
+                if (!IsRecordDate(first.date)) {
+                    damaged = true;
+                    return false;
+                }
                 if (first.date.substr(0, 2) == thisMonth) return false;
             }
             float value = NumberValue(record.bank);
@@ -247,9 +254,24 @@ void MonthlyHandOver(Door& door) {
             }
             return true;
         });
-        if (scanFailure || first.date.substr(0, 2) == thisMonth) return scanFailure;
+        if (scanFailure) return scanFailure;
+        if (damaged) {
+            failedFile = std::string("player file ") + kPlayerFile + ": record 1 has the date \"" +
+                         PrintableText(first.date) + "\", which is no date; nothing was changed";
+            return error::kBadRecordNumber;
+        }
+        if (first.date.substr(0, 2) == thisMonth) return error::kNone;
         handedOver = true;
-        if (int championFailure = door.files().Write(kChampionFile, champion + kLineEnd)) {
+        // The month that ended is kept whole beside the file before it is emptied.
+        std::string archive = ArchiveName(first.date);
+        std::string bytes;
+        if (int readFailure = file.ReadAt(0, static_cast<std::size_t>(file.Size()), bytes)) return readFailure;
+        if (int archiveFailure = door.files().Write(archive, bytes)) {
+            failedFile = "month's archive " + archive;
+            return archiveFailure;
+        }
+        bool inPlace = false;
+        if (int championFailure = door.files().Replace(kChampionFile, PrintableText(champion) + kLineEnd, inPlace)) {
             failedFile = std::string("champion file ") + kChampionFile;
             return championFailure;
         }
@@ -257,6 +279,9 @@ void MonthlyHandOver(Door& door) {
         // open and must find the new month's file, not write into a deleted one.
         return file.Truncate(0);
     });
+    if (failure == error::kBadRecordNumber) NoteInErrorLog(door, failedFile);
+    if (failure && failure != error::kBadRecordNumber && failedFile == std::string("player file ") + kPlayerFile)
+        failedFile = FileNamed(door, "player file", kPlayerFile);
     if (failure) HandleError(door, failure, operation::kHandOver, failedFile);
     if (!handedOver) return;
     DeleteIfThere(door, door.session.ansiScoreboardFile, "scoreboard file");
@@ -297,7 +322,7 @@ TopFive ReadTopFive(Door& door) {
             return true;
         });
     });
-    if (failure) HandleError(door, failure, operation::kScanPlayers, std::string("player file ") + kPlayerFile);
+    if (failure) HandleError(door, failure, operation::kScanPlayers, FileNamed(door, "player file", kPlayerFile));
     return top;
 }
 
@@ -351,7 +376,7 @@ std::string ChampionText(Door& door) {
         champion = FirstLine(bytes);
         return readFailure;
     });
-    if (failure) HandleError(door, failure, operation::kChampion, std::string("champion file ") + kChampionFile);
+    if (failure) HandleError(door, failure, operation::kChampion, FileNamed(door, "champion file", kChampionFile));
     return champion;
 }
 
@@ -365,8 +390,14 @@ void WriteScoreboardFiles(Door& door, const TopFive& top) {
                  {session.plainScoreboardFile, PlainScoreboard(top, champion)}};
     for (const auto& file : files) {
         if (file.name.empty()) continue;
-        if (int failure = door.files().Write(file.name, file.bytes))
-            HandleError(door, failure, operation::kWriteScoreboard, "scoreboard file " + file.name);
+        bool inPlace = false;
+        if (int failure = door.files().Replace(file.name, file.bytes, inPlace))
+            HandleError(door, failure, operation::kWriteScoreboard, FileNamed(door, "scoreboard file", file.name));
+        if (inPlace && !door.scoreboardsInPlaceNoted) {
+            door.scoreboardsInPlaceNoted = true;
+            NoteInErrorLog(door, "the folder of scoreboard file " + file.name +
+                                     " is not writable, so the scoreboard files were rewritten in place");
+        }
     }
 }
 

@@ -24,6 +24,7 @@ inline constexpr int kBadFileNameOrNumber = 52;
 inline constexpr int kFileNotFound = 53;
 inline constexpr int kDeviceIo = 57;
 inline constexpr int kInputPastEnd = 62;  // a file ended before what had to be read
+inline constexpr int kBadRecordNumber = 63;  // a record that cannot be what it stands for
 inline constexpr int kBadFileName = 64;
 inline constexpr int kPermissionDenied = 70;
 inline constexpr int kPathAccess = 75;  // any other failure of a file
@@ -89,6 +90,13 @@ public:
     virtual int Write(const std::string& name, std::string_view bytes) = 0;
     // Adds bytes at the end, creating the file when missing.
     virtual int Append(const std::string& name, std::string_view bytes) = 0;
+    // Replaces the file whole: a reader, or a kill in the middle, finds the old bytes or
+    // the new ones. In a folder the door may not write in, a file it may write is written
+    // in place, and inPlace says so.
+    virtual int Replace(const std::string& name, std::string_view bytes, bool& inPlace) = 0;
+    // What the name is when it is there but is no regular file ("a FIFO", "a directory"),
+    // or empty. Every call above refuses such a one at once.
+    virtual std::string KindOf(const std::string& name) = 0;
     // kFileNotFound when there is no such file.
     virtual int Delete(const std::string& name) = 0;
     // Opens a record file (created empty when missing) under a lock shared with other

@@ -28,7 +28,8 @@ void ReadConfiguration(Door& door, const std::string& path) {
     if (failure != error::kNone) {
         std::string reason = ErrorMessage(failure);
         HandleError(door, failure, 0,
-                    "configuration file " + path + " cannot be read" + (reason.empty() ? "" : ": " + reason));
+                    FileNamed(door, "configuration file", path) + " cannot be read" +
+                        (reason.empty() ? "" : ": " + reason));
         return;
     }
     std::vector<std::string> lines = TextLines(bytes);

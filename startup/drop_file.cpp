@@ -288,7 +288,9 @@ void ReadDropFile(Door& door) {
     std::string file = std::string(DropFormatName(*format)) + " drop file " + session.dropFilePath;
     if (failure != error::kNone) {
         std::string reason = ErrorMessage(failure);
-        HandleError(door, failure, 0, file + " cannot be read" + (reason.empty() ? "" : ": " + reason));
+        HandleError(door, failure, 0,
+                    FileNamed(door, std::string(DropFormatName(*format)) + " drop file", session.dropFilePath) +
+                        " cannot be read" + (reason.empty() ? "" : ": " + reason));
         return;
     }
 

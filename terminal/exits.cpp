@@ -31,12 +31,24 @@ void TellSysop(Door& door, int code, int operation, const std::string& detail) {
 
 }  // namespace
 
+std::string FileNamed(Door& door, const std::string& what, const std::string& name) {
+    std::string kind = door.files().KindOf(name);
+    return what + " " + name + (kind.empty() ? "" : " (" + kind + ", not a file)");
+}
+
+void NoteInErrorLog(Door& door, const std::string& text) {
+    if (int failure = door.files().Append(kErrorLog, std::string(kProgramTitle) + ": " + text + "\r\n"))
+        door.platform.Warn(std::string(kProgramTitle) + ": the error log " + kErrorLog +
+                           " could not be written (error " + std::to_string(failure) + ")");
+}
+
 std::string ErrorMessage(int code) {
     switch (code) {
     case error::kFileNotFound: return "File not found";
     case error::kPermissionDenied: return "Permission denied";
     case error::kBadFileNameOrNumber: return "BAD FILE NAME OR NUMBER";
     case error::kBadFileName: return "Bad file name specified";
+    case error::kBadRecordNumber: return "Bad record number";
     default: return {};
     }
 }

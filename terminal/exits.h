@@ -22,4 +22,10 @@ void HandleError(Door& door, int code, int operation, const std::string& detail 
 // The message the error handler shows for a code, or empty.
 std::string ErrorMessage(int code);
 
+// A file as the sysop's messages name it: "scoreboard file SCORES.TXT", and when the name
+// is something other than a file, what it is ("... (a FIFO, not a file)").
+std::string FileNamed(Door& door, const std::string& what, const std::string& name);
+// One line of explanation in the error log, for what its entries cannot say.
+void NoteInErrorLog(Door& door, const std::string& text);
+
 }  // namespace craps

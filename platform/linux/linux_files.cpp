@@ -23,6 +23,7 @@ int FileErrorCode(int errnoValue) {
     case ENAMETOOLONG:
     case EINVAL: return error::kBadFileName;
     case EISDIR:
+    case ENXIO:  // a FIFO nobody reads, a device that is not there
     case EBADF: return error::kBadFileNameOrNumber;
     case EIO: return error::kDeviceIo;
     default: return error::kPathAccess;
@@ -48,6 +49,19 @@ int WriteAll(int fd, std::string_view bytes) {
         }
         bytes.remove_prefix(static_cast<std::size_t>(written));
     }
+    return error::kNone;
+}
+
+// Opens the file without waiting (a FIFO or a device would block the open until someone
+// came to the other end) and takes it only when it is a regular file: a node must never
+// hang on a path that someone made something else.
+int OpenRegular(const std::string& path, int flags, Descriptor& file) {
+    file.fd = ::open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (file.fd < 0) return FileErrorCode(errno);
+    struct stat status {};
+    if (::fstat(file.fd, &status) != 0) return FileErrorCode(errno);
+    if (!S_ISREG(status.st_mode)) return error::kBadFileNameOrNumber;
+    ::fcntl(file.fd, F_SETFL, ::fcntl(file.fd, F_GETFL) & ~O_NONBLOCK);
     return error::kNone;
 }
 
@@ -176,8 +190,8 @@ int LinuxFiles::Read(const std::string& name, std::string& bytes) {
     bytes.clear();
     std::string path = Resolve(name);
     if (path.empty()) return error::kBadFileName;
-    Descriptor file{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
-    if (file.fd < 0) return FileErrorCode(errno);
+    Descriptor file{-1};
+    if (int failure = OpenRegular(path, O_RDONLY, file)) return failure;
     char block[8192];
     for (;;) {
         ssize_t got = ::read(file.fd, block, sizeof block);
@@ -193,8 +207,8 @@ int LinuxFiles::Read(const std::string& name, std::string& bytes) {
 int LinuxFiles::Write(const std::string& name, std::string_view bytes) {
     std::string path = Resolve(name);
     if (path.empty()) return error::kBadFileName;
-    Descriptor file{::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666)};
-    if (file.fd < 0) return FileErrorCode(errno);
+    Descriptor file{-1};
+    if (int failure = OpenRegular(path, O_WRONLY | O_CREAT, file)) return failure;
     // Changed only under the lock, so that two nodes never mix their writes. The new
     // bytes go over the old ones and the file is cut to them afterwards: a file written
     // again with much the same content (a scoreboard) keeps its blocks on the disk, and a
@@ -208,10 +222,64 @@ int LinuxFiles::Write(const std::string& name, std::string_view bytes) {
 int LinuxFiles::Append(const std::string& name, std::string_view bytes) {
     std::string path = Resolve(name);
     if (path.empty()) return error::kBadFileName;
-    Descriptor file{::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666)};
-    if (file.fd < 0) return FileErrorCode(errno);
+    Descriptor file{-1};
+    if (int failure = OpenRegular(path, O_WRONLY | O_CREAT | O_APPEND, file)) return failure;
     if (int failure = Lock(file.fd, true)) return failure;
     return WriteAll(file.fd, bytes);
+}
+
+int LinuxFiles::Replace(const std::string& name, std::string_view bytes, bool& inPlace) {
+    inPlace = false;
+    std::string path = Resolve(name);
+    if (path.empty()) return error::kBadFileName;
+    // The present file is locked while it is replaced, so that two nodes replace it one
+    // after the other; a reader sees the old bytes or the new, never a part.
+    Descriptor current{-1};
+    int present = OpenRegular(path, O_RDONLY, current);
+    if (present != error::kNone && present != error::kFileNotFound) return present;
+    mode_t mode = 0;
+    if (present == error::kNone) {
+        if (int failure = Lock(current.fd, true)) return failure;
+        struct stat status {};
+        if (::fstat(current.fd, &status) == 0) mode = status.st_mode & 07777;
+    }
+    std::size_t slash = path.rfind('/');
+    std::string folder = slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
+    std::string leaf = slash == std::string::npos ? path : path.substr(slash + 1);
+    std::string temporary = folder + "/." + leaf + ".XXXXXX";
+    Descriptor fresh{::mkstemp(temporary.data())};
+    if (fresh.fd < 0) {
+        int code = errno;
+        // A folder the door may not write in, holding a file it may: written in place.
+        if (present == error::kNone && (code == EACCES || code == EPERM || code == EROFS)) {
+            inPlace = true;
+            return Write(name, bytes);
+        }
+        return FileErrorCode(code);
+    }
+    ::fcntl(fresh.fd, F_SETFD, FD_CLOEXEC);
+    if (mode == 0) {
+        mode_t mask = ::umask(0);
+        ::umask(mask);
+        mode = 0666 & ~mask;
+    }
+    ::fchmod(fresh.fd, mode);
+    int failure = WriteAll(fresh.fd, bytes);
+    if (failure == error::kNone && ::rename(temporary.c_str(), path.c_str()) != 0) failure = FileErrorCode(errno);
+    if (failure != error::kNone) ::unlink(temporary.c_str());
+    return failure;
+}
+
+std::string LinuxFiles::KindOf(const std::string& name) {
+    std::string path = Resolve(name);
+    struct stat status {};
+    if (path.empty() || ::stat(path.c_str(), &status) != 0) return {};
+    if (S_ISDIR(status.st_mode)) return "a directory";
+    if (S_ISFIFO(status.st_mode)) return "a FIFO";
+    if (S_ISCHR(status.st_mode)) return "a character device";
+    if (S_ISBLK(status.st_mode)) return "a block device";
+    if (S_ISSOCK(status.st_mode)) return "a socket";
+    return {};
 }
 
 int LinuxFiles::Delete(const std::string& name) {
@@ -224,8 +292,8 @@ int LinuxFiles::WithRecords(const std::string& name, bool exclusive,
                             const std::function<int(RecordFile&)>& work) {
     std::string path = Resolve(name);
     if (path.empty()) return error::kBadFileName;
-    Descriptor file{::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666)};
-    if (file.fd < 0) return FileErrorCode(errno);
+    Descriptor file{-1};
+    if (int failure = OpenRegular(path, O_RDWR | O_CREAT, file)) return failure;
     if (int failure = Lock(file.fd, exclusive)) return failure;
     LinuxRecordFile records(file.fd);
     return work(records);

@@ -17,6 +17,8 @@ public:
     int Read(const std::string& name, std::string& bytes) override;
     int Write(const std::string& name, std::string_view bytes) override;
     int Append(const std::string& name, std::string_view bytes) override;
+    int Replace(const std::string& name, std::string_view bytes, bool& inPlace) override;
+    std::string KindOf(const std::string& name) override;
     int Delete(const std::string& name) override;
     int WithRecords(const std::string& name, bool exclusive,
                     const std::function<int(RecordFile&)>& work) override;

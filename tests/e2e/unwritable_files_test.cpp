@@ -8,12 +8,14 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <ctime>
 #include <optional>
 
 #include <algorithm>
@@ -23,6 +25,7 @@
 #include <string>
 
 #include "game/player_file.h"
+#include "game/player_record.h"
 #include "game/scoreboard.h"
 #include "tests/support/door_fixture.h"
 
@@ -38,7 +41,8 @@ using Clock = std::chrono::steady_clock;
 class PlainDoor {
 public:
     PlainDoor(const std::string& directory, const std::string& argument, const std::string& errors,
-              const std::string& binary = CRAPS_BINARY, std::optional<uid_t> user = std::nullopt) {
+              const std::string& binary = CRAPS_BINARY, std::optional<uid_t> user = std::nullopt,
+              std::optional<rlim_t> largestFile = std::nullopt) {
         int slave = -1;
         char name[128];
         if (::openpty(&caller_, &slave, name, nullptr, nullptr) != 0) return;
@@ -58,6 +62,12 @@ public:
             ::dup2(error, 2);
             ::setenv("CRAPS_COM1", name, 1);
             if (user && (::setgroups(0, nullptr) != 0 || ::setgid(*user) != 0 || ::setuid(*user) != 0)) ::_exit(126);
+            if (largestFile) {
+                // A write past the limit fails (EFBIG) instead of killing the door.
+                ::signal(SIGXFSZ, SIG_IGN);
+                rlimit limit{*largestFile, *largestFile};
+                ::setrlimit(RLIMIT_FSIZE, &limit);
+            }
             if (::chdir(directory.c_str()) == 0) ::execl(binary.c_str(), binary.c_str(), argument.c_str(), nullptr);
             ::_exit(127);
         }
@@ -114,8 +124,23 @@ private:
 };
 
 void MakeDirectory(const TempDir& dir, const std::string& name) { std::filesystem::create_directory(dir.File(name)); }
-void PointAtFullDisk(const TempDir& dir, const std::string& name) {
-    std::filesystem::create_symlink("/dev/full", dir.File(name));
+std::string Today() {
+    std::time_t now = std::time(nullptr);
+    char text[16];
+    std::strftime(text, sizeof text, "%m-%d-%Y", std::localtime(&now));
+    return text;
+}
+
+// A disk that is full past the file's present size: the door runs with a limit on the size
+// of the files it writes, and the file is already larger.
+constexpr rlim_t kFullAt = 4096;
+void FillPastTheLimit(const TempDir& dir, const std::string& name, const std::string& unit) {
+    std::string bytes;
+    while (bytes.size() <= kFullAt) bytes += unit;
+    dir.Write(name, bytes);
+}
+void FillThePlayerFile(const TempDir& dir) {
+    FillPastTheLimit(dir, kPlayerFile, EncodeRecord(PlayerRecord{"Someone Else", Today(), 1, " 250"}));
 }
 
 struct UnwritableCase {
@@ -123,6 +148,7 @@ struct UnwritableCase {
     const char* plainScoreboard;
     std::function<void(const TempDir&)> spoil;
     bool readOnly;           // the directory is made read-only
+    bool diskFull;           // files cannot grow past kFullAt bytes
     bool quits;              // the failing write comes when the caller quits at the menu
     const char* message;     // the handler's line to the caller, or "" for a code it has none for
     const char* logged;      // the first line of door.ERR, or "" when it cannot be written
@@ -138,27 +164,27 @@ const std::string kLogUnwritable = "VORMISTADE CRAPS: the error log door.ERR cou
 
 const UnwritableCase kCases[] = {
     {"a player file that is a directory", "SCORES.TXT", [](const TempDir& d) { MakeDirectory(d, kPlayerFile); },
-     false, false, "BAD FILE NAME OR NUMBER", "VORMISTADE CRAPS ERROR 52 ",
-     kNotify + " 52 IN LINE 25010: player file CRAPSUSR.DAT\n"},
-    {"a player file on a full disk", "SCORES.TXT", [](const TempDir& d) { PointAtFullDisk(d, kPlayerFile); }, false,
-     false, "", "VORMISTADE CRAPS ERROR 75 ", kNotify + " 75 IN LINE 21010: player file CRAPSUSR.DAT\n"},
-    {"a scoreboard in a folder that is not there", "gone/SCORES.TXT", Untouched, false, true, "File not found",
+     false, false, false, "BAD FILE NAME OR NUMBER", "VORMISTADE CRAPS ERROR 52 ",
+     kNotify + " 52 IN LINE 25010: player file CRAPSUSR.DAT (a directory, not a file)\n"},
+    {"a player file on a full disk", "SCORES.TXT", FillThePlayerFile, false, true, false, "",
+     "VORMISTADE CRAPS ERROR 75 ", kNotify + " 75 IN LINE 21010: player file CRAPSUSR.DAT\n"},
+    {"a scoreboard in a folder that is not there", "gone/SCORES.TXT", Untouched, false, false, true, "File not found",
      "VORMISTADE CRAPS ERROR 53 ", kNotify + " 53 IN LINE 25050: scoreboard file gone/SCORES.TXT\n"},
     {"an error log that is a directory", "SCORES.TXT",
      [](const TempDir& d) {
          MakeDirectory(d, kPlayerFile);
          MakeDirectory(d, "door.ERR");
      },
-     false, false, "BAD FILE NAME OR NUMBER", "",
-     kLogUnwritable + "52)\n" + kNotify + " 52 IN LINE 25010: player file CRAPSUSR.DAT\n"},
+     false, false, false, "BAD FILE NAME OR NUMBER", "",
+     kLogUnwritable + "52)\n" + kNotify + " 52 IN LINE 25010: player file CRAPSUSR.DAT (a directory, not a file)\n"},
     {"an error log on a full disk", "SCORES.TXT",
      [](const TempDir& d) {
          MakeDirectory(d, kPlayerFile);
-         PointAtFullDisk(d, "door.ERR");
+         FillPastTheLimit(d, "door.ERR", "an old entry\r\n");
      },
-     false, false, "BAD FILE NAME OR NUMBER", "",
-     kLogUnwritable + "75)\n" + kNotify + " 52 IN LINE 25010: player file CRAPSUSR.DAT\n"},
-    {"a read-only directory", "SCORES.TXT", Untouched, true, false, "Permission denied", "",
+     false, true, false, "BAD FILE NAME OR NUMBER", "",
+     kLogUnwritable + "75)\n" + kNotify + " 52 IN LINE 25010: player file CRAPSUSR.DAT (a directory, not a file)\n"},
+    {"a read-only directory", "SCORES.TXT", Untouched, true, false, false, "Permission denied", "",
      kLogUnwritable + "70)\n" + kNotify + " 70 IN LINE 25010: player file CRAPSUSR.DAT\n"},
 };
 
@@ -184,7 +210,8 @@ TEST_P(UnwritableFile, IsReportedAndTheVisitGoesBackToTheBbs) {
         ASSERT_EQ(::chown(dir.Path().c_str(), kNobody, kNobody), 0);
     }
     if (c.readOnly) ::chmod(dir.Path().c_str(), 0555);
-    PlainDoor door(dir.Path(), "craps.cfg", errors, binary, user);
+    PlainDoor door(dir.Path(), "craps.cfg", errors, binary, user,
+                   c.diskFull ? std::optional<rlim_t>(kFullAt) : std::nullopt);
     ASSERT_TRUE(door.Sees("Do you wish to use ANSI graphics? (Y/N): "));
     door.Types("n\r");
     ASSERT_TRUE(door.Sees("to continue <--"));

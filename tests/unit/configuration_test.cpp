@@ -168,7 +168,7 @@ TEST_F(ConfigurationTest, UnusableFileGoesToTheErrorHandler) {
          "VORMISTADE CRAPS ERROR 62 \r\n"},
         {"\x1a", "configuration file door.cfg ends before line 1 (it needs 9 lines)",
          "VORMISTADE CRAPS ERROR 62 \r\n"},
-        {"", "configuration file door.cfg cannot be read: BAD FILE NAME OR NUMBER",
+        {"", "configuration file door.cfg (a directory, not a file) cannot be read: BAD FILE NAME OR NUMBER",
          "VORMISTADE CRAPS ERROR 52 \r\n"},
     };
     for (const auto& c : cases) {
@@ -181,7 +181,7 @@ TEST_F(ConfigurationTest, UnusableFileGoesToTheErrorHandler) {
             folder.Write("door.cfg", c.bytes);
         std::optional<ExitStatus> status = RunToEnd([&] { RunDoor(visit, "door.cfg"); });
         EXPECT_EQ(status, ExitStatus::kFailure) << c.detail;
-        EXPECT_EQ(Trimmed(visit.screen().RowText(1)), c.detail);
+        EXPECT_EQ(Trimmed(visit.screen().RowText(1)), std::string(c.detail).substr(0, 80));
         EXPECT_EQ(fake.warnings, (std::vector<std::string>{
                                      c.detail, "The visit ended on a failure, logged in door.ERR: exit status 2"}));
         EXPECT_EQ(fake.line.sent, "");

@@ -505,7 +505,8 @@ TEST_F(DropFileTest, UnusableFileGoesToTheErrorHandler) {
         {"RBBS", "DORINFO1.DEF", LineFile({{4, "COM1"}}, 11),
          "RBBS drop file DORINFO1.DEF ends before line 12 (it needs 12 lines)", "VORMISTADE CRAPS ERROR 62 \r\n"},
         {"DOOR.SYS", "DOOR.SYS", "",  // a folder where the file should be
-         "DOOR.SYS drop file DOOR.SYS cannot be read: BAD FILE NAME OR NUMBER", "VORMISTADE CRAPS ERROR 52 \r\n"},
+         "DOOR.SYS drop file DOOR.SYS (a directory, not a file) cannot be read: BAD FILE NAME OR NUMBER",
+         "VORMISTADE CRAPS ERROR 52 \r\n"},
         {"door32.sys", "DOOR32.SYS", Door32({{1, "9"}}),
          "DOOR32.SYS drop file DOOR32.SYS has the unknown comm type \"9\" on line 1", "VORMISTADE CRAPS ERROR 5 \r\n"},
     };

@@ -240,7 +240,8 @@ TEST_F(GameTest, LocalTestVisitShowsTheScoreboardWithoutWritingOne) {
         (void)entry;
         ++files;
     }
-    EXPECT_EQ(files, 2u) << "only the player file and the champion file";
+    EXPECT_EQ(files, 3u) << "only the player file, the champion file and the month's archive";
+    EXPECT_TRUE(dir.Exists("CRAPSUSR.1991-03"));
 }
 
 TEST_F(GameTest, UnwritableScoreboardGoesToTheErrorHandler) {
