@@ -34,6 +34,7 @@ struct DoorSession {
     // for a message that tells the sysop which field to mend.
     std::string speedField;
     std::string settingsField;
+    std::string minutesField;  // empty where the minutes are a binary number
     std::string portName;
     bool isLocal = false;
     bool useAnsi = false;

@@ -66,6 +66,24 @@ DropReading Failure(int code, std::string problem) {
 
 std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
 
+// A file that stops before the last line the door reads is refused, as a short RBBS file is.
+DropReading EndsBefore(std::string_view bytes, std::size_t needed) {
+    std::size_t count = TextLines(bytes).size();
+    if (count >= needed) return {};
+    return Failure(error::kInputPastEnd, "ends before line " + std::to_string(count + 1) + " (it needs " +
+                                             std::to_string(needed) + " lines)");
+}
+
+// Whether the minutes begin with a number, as BASIC reads one ("30", " 45", "-5", "12.5");
+// "nan", a word or nothing at all is no number of minutes.
+bool IsMinutes(std::string_view text) {
+    std::size_t at = 0;
+    while (at < text.size() && text[at] == ' ') ++at;
+    if (at < text.size() && (text[at] == '-' || text[at] == '+')) ++at;
+    if (at < text.size() && text[at] == '.') ++at;
+    return at < text.size() && IsDigit(text[at]);
+}
+
 std::string WildcatSpeed(float code) {
     // Code 6 is how current BBS software writes a 38400 line.
     static const struct {
@@ -129,6 +147,7 @@ DropReading ReadWildcat(std::string_view bytes, DoorSession& session) {
     DropReading reading;
     session.callerName = lines[1];
     session.minutesLeft = lines[5];
+    session.minutesField = "line 5";
     if (lines[28] == "LOCAL") {
         MakeLocal(session);
         return reading;
@@ -148,8 +167,11 @@ DropReading ReadWildcat(std::string_view bytes, DoorSession& session) {
 DropReading ReadDoorSys(std::string_view bytes, DoorSession& session) {
     DropLines lines(bytes);
     DropReading reading;
+    // A local caller's file is read to line 19, a remote one's to line 20.
+    if (DropReading shortFile = EndsBefore(bytes, lines[1] == "COM0:" ? 19 : 20); shortFile.failure) return shortFile;
     session.callerName = lines[10];
     session.minutesLeft = lines[19];
+    session.minutesField = "line 19";
     if (lines[1] == "COM0:") {
         MakeLocal(session);
         return reading;
@@ -221,6 +243,7 @@ DropReading ReadRbbs(std::string_view bytes, DoorSession& session) {
     session.callerName = lines[6] + " " + lines[7];
     reading.ansi = lines[9] == "1" ? AnsiChoice::kOn : AnsiChoice::kOff;
     session.minutesLeft = lines[11];
+    session.minutesField = "line 12";
     if (!session.portName.empty() && session.portName.back() == '0') {
         MakeLocal(session);
         return reading;
@@ -245,8 +268,12 @@ DropReading ReadRbbs(std::string_view bytes, DoorSession& session) {
 DropReading ReadDoor32(std::string_view bytes, DoorSession& session) {
     DropLines lines(bytes);
     DropReading reading;
+    // A local visit's file is read to line 9, a remote one's to the emulation on line 10.
+    if (DropReading shortFile = EndsBefore(bytes, Trimmed(lines[1]) == "0" ? 9 : 10); shortFile.failure)
+        return shortFile;
     session.callerName = lines[6];
     session.minutesLeft = lines[9];
+    session.minutesField = "line 9";
     // The comm type decides who sits at the keyboard, so only the three values the format
     // has are taken: a damaged first line must not turn a remote caller into the sysop.
     std::string commType = Trimmed(lines[1]);
@@ -301,6 +328,11 @@ void ReadDropFile(Door& door) {
     case DropFormat::kRbbs: reading = ReadRbbs(bytes, session); break;
     case DropFormat::kDoorSys: reading = ReadDoorSys(bytes, session); break;
     case DropFormat::kDoor32: reading = ReadDoor32(bytes, session); break;
+    }
+    if (reading.failure == error::kNone && !session.minutesField.empty() && !IsMinutes(session.minutesLeft)) {
+        reading.failure = error::kIllegalFunctionCall;
+        reading.problem = "has the minutes " + Quoted(session.minutesLeft) + " on " + session.minutesField +
+                          ", which is no number";
     }
     if (reading.failure != error::kNone) {
         HandleError(door, reading.failure, 0, file + " " + reading.problem);

@@ -155,7 +155,8 @@ TEST(ReadDoorSys, TakesItsFieldsAndStopsAtTheLocalTest) {
         {"other graphics leave the colours", doorSys("COM1:", "9600", "", "7E"),
          {"Jane Caller", "60", "COM1", "9600", kN81}},
         {"COM0: is local", doorSys("COM0:", "2400", "7", "GR"), {"Jane Caller", "60", "", "", "", true}},
-        {"a file of two lines", "COM1:\n2400", {"", "", "COM1", "2400", kN81}},
+        {"a local file may end after line 19", LineFile({{1, "COM0:"}, {10, "Jane Caller"}, {19, "60"}}, 19),
+         {"Jane Caller", "60", "", "", "", true}},
     };
     for (const auto& c : cases) {
         DoorSession session;
@@ -262,8 +263,8 @@ TEST(ReadDoor32, TakesTheCommTypeTheHandleTheSpeedTheNameTheMinutesAndTheEmulati
         {"blanks around the numbers", Door32({{1, " 2 "}, {2, " 7"}, {3, "38400 "}}), false, "HANDLE7", "38400",
          AnsiChoice::kOn},
         {"LF line ends", Door32({}, "\n"), false, "HANDLE7", "38400", AnsiChoice::kOn},
-        {"a file cut short after line 9", Door32().substr(0, Door32().find("1\r\n3\r\n")), false, "HANDLE7",
-         "38400", AnsiChoice::kOff},
+        {"a local visit's file may end after line 9", Door32({{1, "0"}}).substr(0, Door32().find("1\r\n3\r\n")),
+         true, "", "", AnsiChoice::kUnchanged},
     };
     for (const auto& c : cases) {
         DoorSession session;
@@ -305,6 +306,12 @@ TEST(DropFileReaders, ReportWhatMakesAFileUnusable) {
         {"RBBS of 11 lines, local", ReadRbbs, LineFile({{4, "COM0"}}, 11, "\n"), error::kInputPastEnd,
          "ends before line 12 (it needs 12 lines)"},
         {"RBBS of 3 lines", ReadRbbs, "a\r\nb\r\nc", error::kInputPastEnd, "ends before line 4 (it needs 12 lines)"},
+        {"DOOR.SYS of 3 lines", ReadDoorSys, "COM1:\r\n2400\r\n8\r\n", error::kInputPastEnd,
+         "ends before line 4 (it needs 20 lines)"},
+        {"DOOR.SYS without its graphics line", ReadDoorSys, LineFile({{1, "COM1:"}, {19, "60"}}, 19),
+         error::kInputPastEnd, "ends before line 20 (it needs 20 lines)"},
+        {"DOOR32.SYS cut short after line 9", ReadDoor32, Door32().substr(0, Door32().find("1\r\n3\r\n")),
+         error::kInputPastEnd, "ends before line 10 (it needs 10 lines)"},
         // A damaged comm type is never taken as 0: that would seat the caller at the
         // sysop's keyboard.
         {"DOOR32.SYS empty comm type", ReadDoor32, Door32({{1, ""}}), error::kIllegalFunctionCall,
@@ -509,6 +516,16 @@ TEST_F(DropFileTest, UnusableFileGoesToTheErrorHandler) {
          "VORMISTADE CRAPS ERROR 52 \r\n"},
         {"door32.sys", "DOOR32.SYS", Door32({{1, "9"}}),
          "DOOR32.SYS drop file DOOR32.SYS has the unknown comm type \"9\" on line 1", "VORMISTADE CRAPS ERROR 5 \r\n"},
+        // Minutes that are no number were taken as none: the caller was sent away at once.
+        {"DOOR.SYS", "DOOR.SYS", LineFile({{1, "COM1:"}, {2, "2400"}, {19, "nan"}}, 20),
+         "DOOR.SYS drop file DOOR.SYS has the minutes \"nan\" on line 19, which is no number",
+         "VORMISTADE CRAPS ERROR 5 \r\n"},
+        {"DOOR32.SYS", "DOOR32.SYS", Door32({{9, "lots"}}),
+         "DOOR32.SYS drop file DOOR32.SYS has the minutes \"lots\" on line 9, which is no number",
+         "VORMISTADE CRAPS ERROR 5 \r\n"},
+        {"RBBS", "DORINFO1.DEF", LineFile({{4, "COM1"}, {5, "2400 BAUD,N,8,1"}}, 12),
+         "RBBS drop file DORINFO1.DEF has the minutes \"\" on line 12, which is no number",
+         "VORMISTADE CRAPS ERROR 5 \r\n"},
     };
     for (const auto& c : cases) {
         TempDir folder;
