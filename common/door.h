@@ -78,6 +78,7 @@ struct TerminalState {
     bool reportMayCome = false;
     std::string heldReport;
     std::string callerKeys;       // keys decoded and not yet taken
+    bool waitingForCaller = false; // a write waits for a caller who takes no bytes
 };
 
 // The visit's time limit. Times are seconds on the visit's own time line: seconds since

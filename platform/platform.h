@@ -54,8 +54,16 @@ public:
     virtual bool CharWaiting() = 0;
     // Reads one byte; only called after CharWaiting said yes.
     virtual int ReadChar(unsigned char& byte) = 0;
-    // Sends bytes as they are.
+    // Sends bytes as they are. What the caller's line cannot take at once (a caller whose
+    // program stopped reading, a full socket) is kept in order for Flush, never waited for.
     virtual int Write(std::string_view bytes) = 0;
+    // How many bytes of earlier writes still wait for the caller to take them.
+    virtual std::size_t Unsent() const { return 0; }
+    // Waits at most the milliseconds for the line to take more of them.
+    virtual int Flush(int milliseconds) {
+        (void)milliseconds;
+        return 0;
+    }
     virtual std::uint8_t ModemStatus() = 0;
     virtual std::uint8_t ModemControl() = 0;
     virtual void SetModemControl(std::uint8_t value) = 0;

@@ -7,12 +7,18 @@
 #include "common/text_lines.h"
 #include "platform/cp437.h"
 #include "terminal/exits.h"
+#include "terminal/hot_keys.h"
+#include "terminal/input.h"
+#include "terminal/output.h"
+#include "terminal/time_limit.h"
 
 namespace craps {
 
 namespace {
 
 constexpr unsigned char kEscape = 27;
+// How often a caller who takes no bytes is looked at again.
+constexpr int kFlushMilliseconds = 100;
 // How long the probe waits for the terminal's report. A terminal that knows no cursor
 // report never answers, and a caller who waits longer than this notices.
 constexpr double kProbeSeconds = 1.0;
@@ -228,6 +234,30 @@ void SendToCaller(Door& door, std::string_view bytes) {
         bytes = translated;
     }
     if (int failure = door.line().Write(bytes)) HandleError(door, failure, kLineOperation);
+    if (door.portOpen && door.line().Unsent() > 0) WaitForTheCallerToRead(door);
+}
+
+void WaitForTheCallerToRead(Door& door) {
+    TerminalState& terminal = door.terminal;
+    // What is written while this waits (the time limit's notice, a sysop key's text) only
+    // joins the queue.
+    if (terminal.waitingForCaller) return;
+    terminal.waitingForCaller = true;
+    SerialLine& line = door.line();
+    std::size_t unsent = line.Unsent();
+    double lastTaken = VisitSeconds(door);
+    while (door.portOpen && line.Unsent() > 0) {
+        CheckCarrier(door);
+        PollSysopKeys(door);
+        CheckTimeLimit(door);
+        if (line.Unsent() < unsent) lastTaken = VisitSeconds(door);
+        unsent = line.Unsent();
+        // A caller who takes nothing for as long as one who types nothing is as idle.
+        if (VisitSeconds(door) - lastTaken > kIdleLimitSeconds) ExitDoor(door, ExitStatus::kIdle);
+        if (int failure = line.Flush(kFlushMilliseconds)) HandleError(door, failure, kLineOperation);
+        door.platform.WaitForInput(0, false);
+    }
+    terminal.waitingForCaller = false;
 }
 
 std::optional<unsigned char> ReadCallerKey(Door& door) {

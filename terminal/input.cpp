@@ -12,7 +12,6 @@ namespace craps {
 
 namespace {
 
-constexpr int kIdleLimitSeconds = 5 * 60;
 constexpr unsigned char kEnter = 13;
 constexpr unsigned char kBackspace = 8;
 constexpr unsigned char kBell = 7;

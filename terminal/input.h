@@ -7,6 +7,7 @@
 namespace craps {
 
 inline constexpr const char* kIdleLimitText = "5";
+inline constexpr int kIdleLimitSeconds = 5 * 60;
 
 // Shows the prompt (what is already written stays before it) and reads an answer into
 // inputLine.

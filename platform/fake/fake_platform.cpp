@@ -47,7 +47,23 @@ int FakeLine::Write(std::string_view bytes) {
         --failWrites;
         return error::kDeviceIo;
     }
+    if (!callerReads) {
+        unsent.append(bytes);
+        return error::kNone;
+    }
+    sent.append(unsent);
+    unsent.clear();
     sent.append(bytes);
+    return error::kNone;
+}
+
+int FakeLine::Flush(int milliseconds) {
+    if (callerReads) {
+        sent.append(unsent);
+        unsent.clear();
+        return error::kNone;
+    }
+    clock->Advance(milliseconds / 1000.0);
     return error::kNone;
 }
 

@@ -49,6 +49,8 @@ public:
     bool CharWaiting() override;
     int ReadChar(unsigned char& byte) override;
     int Write(std::string_view bytes) override;
+    std::size_t Unsent() const override { return unsent.size(); }
+    int Flush(int milliseconds) override;
     std::uint8_t ModemStatus() override;
     std::uint8_t ModemControl() override { return control; }
     void SetModemControl(std::uint8_t value) override { control = value; ++controlWrites; }
@@ -66,7 +68,11 @@ public:
     int openResult = error::kNone;     // what Open reports
     int failWrites = 0;                // so many writes fail with a device error
     std::deque<std::pair<double, unsigned char>> incoming;  // (due time, byte)
-    const FakeClock* clock = nullptr;
+    // A caller whose program stops reading: what is written waits in unsent, and each
+    // flush costs the time it waits.
+    bool callerReads = true;
+    std::string unsent;
+    FakeClock* clock = nullptr;
 
     bool ByteDue() const;
 };

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <ctime>
 #include <vector>
 
 namespace craps {
@@ -228,6 +229,27 @@ int LinuxFiles::Append(const std::string& name, std::string_view bytes) {
     return WriteAll(file.fd, bytes);
 }
 
+namespace {
+
+// The unfinished copies that a node killed in the middle of a replace left behind; one
+// younger than a minute may still be another node's at work.
+void RemoveStaleCopies(const std::string& folder, const std::string& prefix) {
+    DIR* listing = ::opendir(folder.c_str());
+    if (listing == nullptr) return;
+    time_t now = ::time(nullptr);
+    while (dirent* entry = ::readdir(listing)) {
+        std::string name = entry->d_name;
+        if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0) continue;
+        std::string path = folder + "/" + name;
+        struct stat status {};
+        if (::lstat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) && now - status.st_mtime > 60)
+            ::unlink(path.c_str());
+    }
+    ::closedir(listing);
+}
+
+}  // namespace
+
 int LinuxFiles::Replace(const std::string& name, std::string_view bytes, bool& inPlace) {
     inPlace = false;
     std::string path = Resolve(name);
@@ -267,6 +289,7 @@ int LinuxFiles::Replace(const std::string& name, std::string_view bytes, bool& i
     int failure = WriteAll(fresh.fd, bytes);
     if (failure == error::kNone && ::rename(temporary.c_str(), path.c_str()) != 0) failure = FileErrorCode(errno);
     if (failure != error::kNone) ::unlink(temporary.c_str());
+    if (failure == error::kNone) RemoveStaleCopies(folder, "." + leaf + ".");
     return failure;
 }
 

@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
@@ -265,31 +266,63 @@ int LinuxSerialLine::Write(std::string_view bytes) {
 }
 
 int LinuxSerialLine::WriteRaw(std::string_view bytes) {
-    while (!bytes.empty()) {
-        // Bytes for a caller who hung up are dropped, as a serial port sends them into a
-        // modem without carrier; the carrier watch ends the visit. A write that a caller
-        // who stopped reading holds up is cut short by the BBS's SIGHUP in the same way.
-        if (CallerCutOff()) NoteHangUp();
-        if (hungUp_) return error::kNone;
-        ssize_t written = ::write(writeFd_, bytes.data(), bytes.size());
+    // Bytes for a caller who hung up are dropped, as a serial port sends them into a
+    // modem without carrier; the carrier watch ends the visit.
+    if (CallerCutOff()) NoteHangUp();
+    if (hungUp_) {
+        unsent_.clear();
+        return error::kNone;
+    }
+    unsent_.append(bytes);
+    return WriteWaiting();
+}
+
+int LinuxSerialLine::WriteWaiting() {
+    // Never blocks: a handed-over descriptor may be in blocking mode, which stays the
+    // BBS's; sockets are sent to without waiting, ttys and pipes are made non-blocking
+    // for the moment of the write only.
+    struct stat info {};
+    bool socket = ::fstat(writeFd_, &info) == 0 && S_ISSOCK(info.st_mode);
+    int flags = ::fcntl(writeFd_, F_GETFL);
+    bool toggled = !socket && flags >= 0 && !(flags & O_NONBLOCK);
+    if (toggled) ::fcntl(writeFd_, F_SETFL, flags | O_NONBLOCK);
+    int failure = error::kNone;
+    while (!unsent_.empty()) {
+        ssize_t written = socket ? ::send(writeFd_, unsent_.data(), unsent_.size(), MSG_DONTWAIT | MSG_NOSIGNAL)
+                                 : ::write(writeFd_, unsent_.data(), unsent_.size());
         if (written > 0) {
-            bytes.remove_prefix(static_cast<std::size_t>(written));
+            unsent_.erase(0, static_cast<std::size_t>(written));
             continue;
         }
         if (written < 0 && errno == EINTR) continue;
-        if (written < 0 && errno == EAGAIN) {
-            pollfd ready{writeFd_, POLLOUT, 0};
-            ::poll(&ready, 1, 100);
-            if (ready.revents & (POLLHUP | POLLERR)) NoteHangUp();
-            continue;
-        }
+        if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;  // the caller takes no more now
         if (!hasModemLines_ && (errno == EIO || errno == EPIPE || errno == ECONNRESET)) {
             NoteHangUp();
-            continue;
+            unsent_.clear();
+            break;
         }
-        return error::kDeviceIo;
+        failure = error::kDeviceIo;
+        break;
     }
-    return error::kNone;
+    if (toggled) ::fcntl(writeFd_, F_SETFL, flags);
+    return failure;
+}
+
+int LinuxSerialLine::Flush(int milliseconds) {
+    if (fd_ < 0 || unsent_.empty()) return error::kNone;
+    if (CallerCutOff()) NoteHangUp();
+    if (hungUp_) {
+        unsent_.clear();
+        return error::kNone;
+    }
+    pollfd ready{writeFd_, POLLOUT, 0};
+    ::poll(&ready, 1, milliseconds);
+    if (ready.revents & (POLLHUP | POLLERR)) {
+        NoteHangUp();
+        unsent_.clear();
+        return error::kNone;
+    }
+    return WriteWaiting();
 }
 
 std::uint8_t LinuxSerialLine::ModemStatus() {
@@ -337,6 +370,7 @@ void LinuxSerialLine::SetModemControl(std::uint8_t value) {
 void LinuxSerialLine::Close() {
     if (fd_ >= 0) {
         // Let what was written reach the caller, but never wait long on a stuck line.
+        for (int tries = 0; tries < 20 && !unsent_.empty() && !hungUp_; ++tries) Flush(10);
         for (int tries = 0; tries < 20 && !hungUp_ && !telnet_; ++tries) {
             int queued = 0;
             if (::ioctl(writeFd_, TIOCOUTQ, &queued) != 0 || queued == 0) break;
@@ -350,6 +384,7 @@ void LinuxSerialLine::Close() {
         }
     }
     savedSettings_.clear();
+    unsent_.clear();
     fd_ = -1;
     writeFd_ = -1;
     adopted_ = false;

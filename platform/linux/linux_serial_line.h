@@ -33,6 +33,8 @@ public:
     bool CharWaiting() override;
     int ReadChar(unsigned char& byte) override;
     int Write(std::string_view bytes) override;
+    std::size_t Unsent() const override { return unsent_.size(); }
+    int Flush(int milliseconds) override;
     std::uint8_t ModemStatus() override;
     std::uint8_t ModemControl() override;
     void SetModemControl(std::uint8_t value) override;
@@ -64,7 +66,10 @@ private:
     void NoteHangUp();
     bool Fill();
     // The bytes on the wire as they are: telnet's own commands, or text already escaped.
+    // Whatever the line does not take at once waits in unsent_.
     int WriteRaw(std::string_view bytes);
+    // Writes what the line takes now of unsent_, without blocking.
+    int WriteWaiting();
 
     int fd_ = -1;       // read from, and the modem lines
     int writeFd_ = -1;  // written to: fd_, except for standard output
@@ -79,6 +84,7 @@ private:
     TelnetFilter telnetInput_;
     std::string buffered_;
     std::size_t next_ = 0;
+    std::string unsent_;
 };
 
 
