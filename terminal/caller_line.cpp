@@ -30,19 +30,6 @@ constexpr std::string_view kProbe = "\r\xEF\xBB\xBF\x1b[6n";
 // Back to the start of the row, and whatever the probe drew rubbed out.
 constexpr std::string_view kProbeErased = "\r\x1b[K";
 
-void AppendUtf8(std::string& out, char32_t code) {
-    if (code < 0x80) {
-        out += static_cast<char>(code);
-    } else if (code < 0x800) {
-        out += static_cast<char>(0xC0 | (code >> 6));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (code >> 12));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    }
-}
-
 // How many bytes a UTF-8 character has that starts with this byte; 0 for a byte that
 // cannot start one.
 int SequenceLength(unsigned char lead) {
@@ -199,7 +186,7 @@ std::string Utf8FromCp437(std::string_view bytes) {
         if (byte < 0x80)
             out += static_cast<char>(byte);
         else
-            AppendUtf8(out, Cp437ToUnicode(byte));
+            out += Utf8Of(Cp437ToUnicode(byte));
     }
     return out;
 }

@@ -49,21 +49,6 @@ bool Known(const char* type, int descriptor) {
     return true;
 }
 
-std::string Utf8(char32_t code) {
-    std::string text;
-    if (code < 0x80) {
-        text += static_cast<char>(code);
-    } else if (code < 0x800) {
-        text += static_cast<char>(0xC0 | (code >> 6));
-        text += static_cast<char>(0x80 | (code & 0x3F));
-    } else {
-        text += static_cast<char>(0xE0 | (code >> 12));
-        text += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        text += static_cast<char>(0x80 | (code & 0x3F));
-    }
-    return text;
-}
-
 bool UsesUtf8() {
     const char* codeset = nl_langinfo(CODESET);
     return codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0;
@@ -245,7 +230,7 @@ std::string LinuxTerminal::ColouredRow(int row) const {
             out += tiparm(foreground, foreColour);
             out += tiparm(background, kCursesColour[(cell.colour >> 4) & 7]);
         }
-        out += Utf8(Cp437ToUnicode(cell.glyph));
+        out += Utf8Of(Cp437ToUnicode(cell.glyph));
     }
     if (normal != nullptr) out += normal;
     return out;
