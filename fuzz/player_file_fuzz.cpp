@@ -1,6 +1,7 @@
 // A player file of any bytes and length: the records read and scanned in memory, then
 // the lookup, the save and the top five run on it as a real file.
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <sstream>

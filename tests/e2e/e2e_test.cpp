@@ -4,6 +4,7 @@
 // accept whatever they throw.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstring>

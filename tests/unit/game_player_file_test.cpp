@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "game/player_file.h"
 #include "game/scoreboard.h"
 #include "startup/entry.h"
