@@ -125,7 +125,7 @@ TEST(VisitLogNodes, EightAtOnceNeverTearOrLoseALine) {
             for (int visit = 0; visit < kVisits; ++visit) {
                 FakePlatform platform(dir.Path());
                 Door door(platform);
-                door.session.callerName = "Node " + std::to_string(node) + " " + std::string(6000, 'a' + node);
+                door.session.callerName = "Node " + std::to_string(node) + " " + std::string(6000, static_cast<char>('a' + node));
                 door.session.portName = "COM1";
                 door.session.baudText = "2400";
                 RecordVisitEnd(door);
@@ -152,7 +152,7 @@ TEST(VisitLogNodes, EightAtOnceNeverTearOrLoseALine) {
         ASSERT_EQ(fields.size(), 9u) << "a torn line";
         int node = fields[2][5] - '0';
         ASSERT_TRUE(node >= 0 && node < kNodes);
-        EXPECT_EQ(fields[2], "Node " + std::to_string(node) + " " + std::string(6000, 'a' + node));
+        EXPECT_EQ(fields[2], "Node " + std::to_string(node) + " " + std::string(6000, static_cast<char>('a' + node)));
         EXPECT_EQ(fields[7], "hung-up");
         ++perNode[static_cast<std::size_t>(node)];
     }
