@@ -16,4 +16,10 @@ std::vector<std::string> TextLines(std::string_view bytes) {
     return lines;
 }
 
+std::string Trimmed(std::string_view text) {
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+    return std::string(text);
+}
+
 }  // namespace craps

@@ -10,5 +10,7 @@ namespace craps {
 // or at a bare LF, carriage returns at the end of a line are not part of it, a last line
 // without a line end still counts, and a Ctrl+Z ends the text as it does under DOS.
 std::vector<std::string> TextLines(std::string_view bytes);
+// The text without the blanks and tabs around it, as hand edits leave them.
+std::string Trimmed(std::string_view text);
 
 }  // namespace craps

@@ -223,7 +223,8 @@ private:
 void MonthlyHandOver(Door& door) {
     std::string thisMonth = DateText(door.platform.TheClock().Now()).substr(0, 2);
     bool handedOver = false;
-    std::string failedFile = std::string("player file ") + kPlayerFile;
+    // What failed, when it is not the player file itself; and why the month stayed.
+    std::string failedFile, damage;
     // The decision, the champion and the emptying of the file under one lock: a copy of
     // the door on another node either hands over first, and this one then finds the new
     // month's file, or waits until this one is done.
@@ -256,8 +257,8 @@ void MonthlyHandOver(Door& door) {
         });
         if (scanFailure) return scanFailure;
         if (damaged) {
-            failedFile = std::string("player file ") + kPlayerFile + ": record 1 has the date \"" +
-                         PrintableText(first.date) + "\", which is no date; nothing was changed";
+            damage = std::string("player file ") + kPlayerFile + ": record 1 has the date \"" +
+                     PrintableText(first.date) + "\", which is no date; nothing was changed";
             return error::kBadRecordNumber;
         }
         if (first.date.substr(0, 2) == thisMonth) return error::kNone;
@@ -279,10 +280,11 @@ void MonthlyHandOver(Door& door) {
         // open and must find the new month's file, not write into a deleted one.
         return file.Truncate(0);
     });
-    if (failure == error::kBadRecordNumber) NoteInErrorLog(door, failedFile);
-    if (failure && failure != error::kBadRecordNumber && failedFile == std::string("player file ") + kPlayerFile)
-        failedFile = FileNamed(door, "player file", kPlayerFile);
-    if (failure) HandleError(door, failure, operation::kHandOver, failedFile);
+    if (!damage.empty()) NoteInErrorLog(door, damage);
+    if (failure) {
+        if (failedFile.empty()) failedFile = damage.empty() ? FileNamed(door, "player file", kPlayerFile) : damage;
+        HandleError(door, failure, operation::kHandOver, failedFile);
+    }
     if (!handedOver) return;
     DeleteIfThere(door, door.session.ansiScoreboardFile, "scoreboard file");
     DeleteIfThere(door, door.session.plainScoreboardFile, "scoreboard file");

@@ -39,12 +39,6 @@ bool AllDigits(const std::string& text) {
     return true;
 }
 
-std::string Trimmed(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-    return std::string(text);
-}
-
 char Capital(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 // A 7 as the first character of the field means a 7-bit line with even parity.
@@ -66,9 +60,8 @@ DropReading Failure(int code, std::string problem) {
 
 std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
 
-// A file that stops before the last line the door reads is refused, as a short RBBS file is.
-DropReading EndsBefore(std::string_view bytes, std::size_t needed) {
-    std::size_t count = TextLines(bytes).size();
+// A file that stops before the last line the door reads is refused, naming the line.
+DropReading EndsBefore(std::size_t count, std::size_t needed) {
     if (count >= needed) return {};
     return Failure(error::kInputPastEnd, "ends before line " + std::to_string(count + 1) + " (it needs " +
                                              std::to_string(needed) + " lines)");
@@ -139,6 +132,7 @@ const char* DropFormatName(DropFormat format) {
 
 DropLines::DropLines(std::string_view bytes) {
     std::vector<std::string> lines = TextLines(bytes);
+    count_ = lines.size();
     for (std::size_t i = 0; i < lines.size() && i < lines_.size(); ++i) lines_[i] = std::move(lines[i]);
 }
 
@@ -168,7 +162,7 @@ DropReading ReadDoorSys(std::string_view bytes, DoorSession& session) {
     DropLines lines(bytes);
     DropReading reading;
     // A local caller's file is read to line 19, a remote one's to line 20.
-    if (DropReading shortFile = EndsBefore(bytes, lines[1] == "COM0:" ? 19 : 20); shortFile.failure) return shortFile;
+    if (DropReading shortFile = EndsBefore(lines.Count(), lines[1] == "COM0:" ? 19 : 20); shortFile.failure) return shortFile;
     session.callerName = lines[10];
     session.minutesLeft = lines[19];
     session.minutesField = "line 19";
@@ -232,9 +226,7 @@ DropReading ReadPcboard(std::string_view bytes, DoorSession& session) {
 
 DropReading ReadRbbs(std::string_view bytes, DoorSession& session) {
     std::vector<std::string> lines = TextLines(bytes);
-    if (lines.size() < kRbbsLines)
-        return Failure(error::kInputPastEnd, "ends before line " + std::to_string(lines.size() + 1) + " (it needs " +
-                                                 std::to_string(kRbbsLines) + " lines)");
+    if (DropReading shortFile = EndsBefore(lines.size(), kRbbsLines); shortFile.failure) return shortFile;
     DropReading reading;
     session.bbsName = lines[0];
     session.sysopFirstName = lines[1];
@@ -269,7 +261,7 @@ DropReading ReadDoor32(std::string_view bytes, DoorSession& session) {
     DropLines lines(bytes);
     DropReading reading;
     // A local visit's file is read to line 9, a remote one's to the emulation on line 10.
-    if (DropReading shortFile = EndsBefore(bytes, Trimmed(lines[1]) == "0" ? 9 : 10); shortFile.failure)
+    if (DropReading shortFile = EndsBefore(lines.Count(), Trimmed(lines[1]) == "0" ? 9 : 10); shortFile.failure)
         return shortFile;
     session.callerName = lines[6];
     session.minutesLeft = lines[9];

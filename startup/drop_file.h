@@ -39,9 +39,12 @@ public:
     static constexpr int kKept = 35;
     explicit DropLines(std::string_view bytes);
     const std::string& operator[](int number) const { return lines_.at(static_cast<std::size_t>(number - 1)); }
+    // How many lines the file has, those past line 35 included.
+    std::size_t Count() const { return count_; }
 
 private:
     std::array<std::string, kKept> lines_;
+    std::size_t count_ = 0;
 };
 
 // Each reader takes the fields of its format in the BBS's order and stops at the file's

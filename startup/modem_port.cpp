@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "common/numbers.h"
+#include "common/text_lines.h"
 #include "platform/open_text.h"
 #include "terminal/exits.h"
 
@@ -13,9 +14,7 @@ namespace {
 
 // "NO" in any letter case, with any blanks a hand edit leaves around it.
 bool IsNo(const std::string& text) {
-    std::size_t first = text.find_first_not_of(' ');
-    if (first == std::string::npos) return false;
-    std::string word = text.substr(first, text.find_last_not_of(' ') - first + 1);
+    std::string word = Trimmed(text);
     return word.size() == 2 && std::toupper(static_cast<unsigned char>(word[0])) == 'N' &&
            std::toupper(static_cast<unsigned char>(word[1])) == 'O';
 }
@@ -25,10 +24,11 @@ bool IsNo(const std::string& text) {
 std::string OpenFailure(const DoorSession& session, const std::string& openText, bool lockedSpeed, int failure) {
     OpenText parsed = ParseOpenText(openText);
     const std::string& dropFile = session.dropFilePath;
-    if (lockedSpeed && (!parsed.speedValid || (failure == error::kBadFileName && !IsPortSpeed(parsed.speed))))
+    bool speedRefused = !parsed.speedValid || (failure == error::kBadFileName && !IsPortSpeed(parsed.speed));
+    if (speedRefused && lockedSpeed)
         return "the speed " + parsed.speedText + " on line 9 of the configuration is not one the door opens; "
                "write 300, 600, 1200, 2400, 4800, 9600, 19200, 38400, 57600, 115200 or NO there";
-    if (!parsed.speedValid || (failure == error::kBadFileName && !IsPortSpeed(parsed.speed)))
+    if (speedRefused)
         return "the speed " + parsed.speedText + " on " + session.speedField + " of " + dropFile +
                " is not one the door opens; lock the port with line 9 of the configuration";
     if (!parsed.settingsValid)

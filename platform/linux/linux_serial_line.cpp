@@ -143,6 +143,7 @@ int LinuxSerialLine::OpenDevice(const std::string& device, long speed, char pari
     int lines = 0;
     hasModemLines_ = ::ioctl(fd_, TIOCMGET, &lines) == 0;
     writeFd_ = fd_;
+    writeSocket_ = writeBlocks_ = false;  // the door's own open is non-blocking
     adopted_ = false;
     usesStdio_ = SameFile(fd_, STDIN_FILENO) || SameFile(fd_, STDOUT_FILENO);
     reachedStderr_ = Reaches(STDERR_FILENO);
@@ -156,6 +157,11 @@ int LinuxSerialLine::Adopt(int readFd, int writeFd) {
         // A file on disk cannot be a caller.
         if (S_ISREG(info.st_mode) || S_ISDIR(info.st_mode)) return error::kBadFileNameOrNumber;
         if (fd == readFd) telnet_ = S_ISSOCK(info.st_mode);
+        if (fd == writeFd) {
+            writeSocket_ = S_ISSOCK(info.st_mode);
+            int flags = ::fcntl(fd, F_GETFL);
+            writeBlocks_ = !writeSocket_ && flags >= 0 && !(flags & O_NONBLOCK);
+        }
     }
     // CRAPS_TELNET: "raw" for a socket that carries no telnet at all, "negotiate" for a
     // fresh connection from a launcher that told the client nothing; by default the BBS
@@ -265,14 +271,16 @@ int LinuxSerialLine::Write(std::string_view bytes) {
     return WriteRaw(TelnetFilter::Escape(bytes));
 }
 
-int LinuxSerialLine::WriteRaw(std::string_view bytes) {
+bool LinuxSerialLine::CallerGone() {
     // Bytes for a caller who hung up are dropped, as a serial port sends them into a
     // modem without carrier; the carrier watch ends the visit.
     if (CallerCutOff()) NoteHangUp();
-    if (hungUp_) {
-        unsent_.clear();
-        return error::kNone;
-    }
+    if (hungUp_) unsent_.clear();
+    return hungUp_;
+}
+
+int LinuxSerialLine::WriteRaw(std::string_view bytes) {
+    if (CallerGone()) return error::kNone;
     unsent_.append(bytes);
     return WriteWaiting();
 }
@@ -281,14 +289,12 @@ int LinuxSerialLine::WriteWaiting() {
     // Never blocks: a handed-over descriptor may be in blocking mode, which stays the
     // BBS's; sockets are sent to without waiting, ttys and pipes are made non-blocking
     // for the moment of the write only.
-    struct stat info {};
-    bool socket = ::fstat(writeFd_, &info) == 0 && S_ISSOCK(info.st_mode);
-    int flags = ::fcntl(writeFd_, F_GETFL);
-    bool toggled = !socket && flags >= 0 && !(flags & O_NONBLOCK);
+    int flags = writeBlocks_ ? ::fcntl(writeFd_, F_GETFL) : -1;
+    bool toggled = flags >= 0;
     if (toggled) ::fcntl(writeFd_, F_SETFL, flags | O_NONBLOCK);
     int failure = error::kNone;
     while (!unsent_.empty()) {
-        ssize_t written = socket ? ::send(writeFd_, unsent_.data(), unsent_.size(), MSG_DONTWAIT | MSG_NOSIGNAL)
+        ssize_t written = writeSocket_ ? ::send(writeFd_, unsent_.data(), unsent_.size(), MSG_DONTWAIT | MSG_NOSIGNAL)
                                  : ::write(writeFd_, unsent_.data(), unsent_.size());
         if (written > 0) {
             unsent_.erase(0, static_cast<std::size_t>(written));
@@ -309,12 +315,7 @@ int LinuxSerialLine::WriteWaiting() {
 }
 
 int LinuxSerialLine::Flush(int milliseconds) {
-    if (fd_ < 0 || unsent_.empty()) return error::kNone;
-    if (CallerCutOff()) NoteHangUp();
-    if (hungUp_) {
-        unsent_.clear();
-        return error::kNone;
-    }
+    if (fd_ < 0 || unsent_.empty() || CallerGone()) return error::kNone;
     pollfd ready{writeFd_, POLLOUT, 0};
     ::poll(&ready, 1, milliseconds);
     if (ready.revents & (POLLHUP | POLLERR)) {

@@ -70,6 +70,8 @@ private:
     int WriteRaw(std::string_view bytes);
     // Writes what the line takes now of unsent_, without blocking.
     int WriteWaiting();
+    // Whether the caller is gone (a hang-up, or the BBS's signal); what waits is dropped.
+    bool CallerGone();
 
     int fd_ = -1;       // read from, and the modem lines
     int writeFd_ = -1;  // written to: fd_, except for standard output
@@ -85,6 +87,10 @@ private:
     std::string buffered_;
     std::size_t next_ = 0;
     std::string unsent_;
+    // The descriptor written to, as found when the line was taken: a socket is sent to
+    // without waiting, a blocking one is made non-blocking for each write.
+    bool writeSocket_ = false;
+    bool writeBlocks_ = false;
 };
 
 
