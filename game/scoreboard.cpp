@@ -31,13 +31,6 @@ std::string Rule(std::size_t count) { return std::string(count, '\xC4'); }
 
 std::string NameColumn(const std::string& name) { return FitField(name, kNameWidth); }
 
-// The score's digits right-aligned in 15 columns.
-std::string ScoreColumn(const std::string& score) {
-    std::size_t first = score.find_first_not_of(' ');
-    std::string digits = first == std::string::npos ? std::string() : score.substr(first, score.find_last_not_of(' ') - first + 1);
-    return digits.size() >= kBankWidth ? digits : Blanks(kBankWidth - digits.size()) + digits;
-}
-
 std::string Place(std::size_t index) { return "#" + std::to_string(index + 1) + ") "; }
 
 std::string FirstLine(const std::string& bytes) { return bytes.substr(0, bytes.find_first_of("\r\n")); }
@@ -290,6 +283,12 @@ void MonthlyHandOver(Door& door) {
     DeleteIfThere(door, door.session.plainScoreboardFile, "scoreboard file");
 }
 
+std::string ScoreColumn(const std::string& score) {
+    std::size_t first = score.find_first_not_of(' ');
+    std::string digits = first == std::string::npos ? std::string() : score.substr(first, score.find_last_not_of(' ') - first + 1);
+    return digits.size() >= kBankWidth ? digits : Blanks(kBankWidth - digits.size()) + digits;
+}
+
 TopFive EmptyTopFive() {
     TopFive top;
     top.score.fill("0");
@@ -419,10 +418,19 @@ void ShowScoreboard(Door& door) {
     MakeExist(door, session.plainScoreboardFile);
 
     std::string ansiText = ScoreboardText(door, session.ansiScoreboardFile, true);
-    AnsiInterpreter(door.screen()).Feed(ansiText);
+    bool plainNeeded = door.remote() && !session.useAnsi;
+    ShowBoardText(door, ansiText, plainNeeded ? ScoreboardText(door, session.plainScoreboardFile, false) : std::string());
 
+    WriteColoured(door, {{"YOU HAVE $", 10}, {NumberText(door.play.bank), 15}});
+    SendLine(door);
+    SendLine(door);
+    PressEnter(door);
+}
+
+void ShowBoardText(Door& door, const std::string& ansiText, const std::string& plainText) {
+    AnsiInterpreter(door.screen()).Feed(ansiText);
     if (door.remote()) {
-        std::string text = session.useAnsi ? ansiText : ScoreboardText(door, session.plainScoreboardFile, false);
+        const std::string& text = door.session.useAnsi ? ansiText : plainText;
         // Straight to the line, each line followed by CR, LF and CR.
         std::size_t start = 0;
         while (start < text.size()) {
@@ -434,11 +442,6 @@ void ShowScoreboard(Door& door) {
             start = end + 1;
         }
     }
-
-    WriteColoured(door, {{"YOU HAVE $", 10}, {NumberText(door.play.bank), 15}});
-    SendLine(door);
-    SendLine(door);
-    PressEnter(door);
 }
 
 }  // namespace craps

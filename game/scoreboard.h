@@ -30,6 +30,13 @@ TopFive ReadTopFive(Door& door);
 // The two scoreboard files' bytes.
 std::string AnsiScoreboard(const TopFive& top, const std::string& champion);
 std::string PlainScoreboard(const TopFive& top, const std::string& champion);
+// A score's digits right-aligned in 15 columns, as the scoreboards show scores.
+std::string ScoreColumn(const std::string& score);
+// A board's text (a scoreboard, the league table) on the sysop's screen through the ANSI
+// interpreter, and to a remote caller: the ANSI text to one who chose ANSI, the plain one
+// to the others.
+void ShowBoardText(Door& door, const std::string& ansiText, const std::string& plainText);
+
 // The first line of the champion file; a missing or empty file becomes "Computer".
 std::string ChampionText(Door& door);
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "platform/console.h"
 
@@ -27,6 +28,7 @@ inline constexpr int kInputPastEnd = 62;  // a file ended before what had to be 
 inline constexpr int kBadRecordNumber = 63;  // a record that cannot be what it stands for
 inline constexpr int kBadFileName = 64;
 inline constexpr int kPermissionDenied = 70;
+inline constexpr int kFileAlreadyExists = 58;
 inline constexpr int kPathAccess = 75;  // any other failure of a file
 }  // namespace error
 
@@ -107,6 +109,18 @@ public:
     virtual std::string KindOf(const std::string& name) = 0;
     // kFileNotFound when there is no such file.
     virtual int Delete(const std::string& name) = 0;
+    // At most limit + 1 bytes of a file, so that a caller can tell one larger than it will
+    // take without reading it all: for files that come from the network.
+    virtual int ReadAtMost(const std::string& name, std::size_t limit, std::string& bytes) = 0;
+    // Creates the file with the bytes only when there is none (kFileAlreadyExists): a
+    // flag that other programs test and make the same way.
+    virtual int CreateNew(const std::string& name, std::string_view bytes) = 0;
+    // The names in a folder, in no order, without "." and "..".
+    virtual int List(const std::string& folder, std::vector<std::string>& names) = 0;
+    // Gives a file another name in the same file system, replacing any file of that name.
+    virtual int Rename(const std::string& from, const std::string& to) = 0;
+    // Makes the folder when there is none.
+    virtual int MakeFolder(const std::string& name) = 0;
     // Opens a record file (created empty when missing) under a lock shared with other
     // copies of the door, exclusive or shared, runs work on it and closes it again.
     // Returns the open's failure, or else what work returned.

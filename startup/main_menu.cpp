@@ -6,6 +6,7 @@
 #include "game/craps.h"
 #include "game/instructions.h"
 #include "game/scoreboard.h"
+#include "league/league_page.h"
 #include "terminal/colour.h"
 #include "terminal/exits.h"
 #include "terminal/input.h"
@@ -64,6 +65,7 @@ void MainMenu(Door& door) {
             PlayCraps(door);
         } else if (answer == "V") {
             ShowScoreboard(door);
+            ShowLeagueTable(door);
         } else if (answer == "Q") {
             CloseVisit(door);
         }

@@ -9,7 +9,6 @@ namespace craps {
 namespace {
 
 constexpr int kRetriesBorne = 10;
-constexpr const char* kErrorLog = "door.ERR";
 
 void AppendToLog(Door& door, int code, int operation) {
     LocalTime now = door.platform.TheClock().Now();

@@ -6,6 +6,9 @@
 
 namespace craps {
 
+// Where the error handler logs a failure, with a line of explanation where it has one.
+inline constexpr const char* kErrorLog = "door.ERR";
+
 // The operation whose serial device errors are skipped: writing to and reading from the
 // caller's line, whose loss the visit can bear.
 inline constexpr int kLineOperation = 64005;

@@ -27,6 +27,7 @@ int FileErrorCode(int errnoValue) {
     case EISDIR:
     case ENXIO:  // a FIFO nobody reads, a device that is not there
     case EBADF: return error::kBadFileNameOrNumber;
+    case EEXIST: return error::kFileAlreadyExists;
     case EIO: return error::kDeviceIo;
     default: return error::kPathAccess;
     }
@@ -310,6 +311,63 @@ int LinuxFiles::Delete(const std::string& name) {
     std::string path = Resolve(name);
     if (path.empty()) return error::kBadFileName;
     return ::unlink(path.c_str()) == 0 ? error::kNone : FileErrorCode(errno);
+}
+
+int LinuxFiles::ReadAtMost(const std::string& name, std::size_t limit, std::string& bytes) {
+    bytes.clear();
+    std::string path = Resolve(name);
+    if (path.empty()) return error::kBadFileName;
+    Descriptor file{-1};
+    if (int failure = OpenRegular(path, O_RDONLY, file)) return failure;
+    char block[8192];
+    while (bytes.size() <= limit) {
+        std::size_t wanted = std::min(sizeof block, limit + 1 - bytes.size());
+        ssize_t got = ::read(file.fd, block, wanted);
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            return FileErrorCode(errno);
+        }
+        if (got == 0) break;
+        bytes.append(block, static_cast<std::size_t>(got));
+    }
+    return error::kNone;
+}
+
+int LinuxFiles::CreateNew(const std::string& name, std::string_view bytes) {
+    std::string path = Resolve(name);
+    if (path.empty()) return error::kBadFileName;
+    Descriptor file{::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666)};
+    if (file.fd < 0) return FileErrorCode(errno);
+    return WriteAll(file.fd, bytes);
+}
+
+int LinuxFiles::List(const std::string& folder, std::vector<std::string>& names) {
+    names.clear();
+    std::string path = Resolve(folder);
+    if (path.empty()) return error::kBadFileName;
+    DIR* listing = ::opendir(path.c_str());
+    if (listing == nullptr) return FileErrorCode(errno);
+    while (dirent* entry = ::readdir(listing)) {
+        std::string leaf = entry->d_name;
+        if (leaf != "." && leaf != "..") names.push_back(leaf);
+    }
+    ::closedir(listing);
+    return error::kNone;
+}
+
+int LinuxFiles::Rename(const std::string& from, const std::string& to) {
+    std::string source = Resolve(from), target = Resolve(to);
+    if (source.empty() || target.empty()) return error::kBadFileName;
+    return ::rename(source.c_str(), target.c_str()) == 0 ? error::kNone : FileErrorCode(errno);
+}
+
+int LinuxFiles::MakeFolder(const std::string& name) {
+    std::string path = Resolve(name);
+    if (path.empty()) return error::kBadFileName;
+    if (::mkdir(path.c_str(), 0777) == 0) return error::kNone;
+    struct stat status {};
+    if (errno == EEXIST && ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) return error::kNone;
+    return FileErrorCode(errno);
 }
 
 int LinuxFiles::WithRecords(const std::string& name, bool exclusive,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/platform.h"
 
@@ -20,6 +21,11 @@ public:
     int Replace(const std::string& name, std::string_view bytes, bool& inPlace) override;
     std::string KindOf(const std::string& name) override;
     int Delete(const std::string& name) override;
+    int ReadAtMost(const std::string& name, std::size_t limit, std::string& bytes) override;
+    int CreateNew(const std::string& name, std::string_view bytes) override;
+    int List(const std::string& folder, std::vector<std::string>& names) override;
+    int Rename(const std::string& from, const std::string& to) override;
+    int MakeFolder(const std::string& name) override;
     int WithRecords(const std::string& name, bool exclusive,
                     const std::function<int(RecordFile&)>& work) override;
 

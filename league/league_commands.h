@@ -1,0 +1,36 @@
+#pragma once
+
+// The league's three commands, run by cron or the BBS's event scheduler, never by a
+// visit: `craps league send` at a member, `craps league merge` at the hub, `craps league
+// receive` at a member. None touches the network: each works on the folders binkd
+// sends from and receives into. Each takes the league's lock, is safe to run again, and
+// says in one line what it did.
+
+#include <string>
+
+#include "platform/platform.h"
+
+namespace craps {
+
+// What the league keeps between runs, and the lock its commands take, in the door's folder.
+inline constexpr const char* kLeagueStateFile = "LEAGUE.DAT";
+inline constexpr const char* kLeagueLockFile = "LEAGUE.LCK";
+
+// How a command ended, as its exit status.
+enum class LeagueStatus : int {
+    kDone = 0,
+    kRefused = 1,  // no such command, no league, a configuration that cannot be used, the wrong BBS for it
+    kFailure = 2,  // a file that could not be read or written
+    kBusy = 3,     // binkd was sending to the same system; nothing changed, run it again later
+};
+
+struct LeagueRun {
+    LeagueStatus status = LeagueStatus::kDone;
+    std::string line;  // the one line for the sysop
+};
+
+// Runs the command ("send", "merge" or "receive") with the league configuration that the
+// setting names (empty: league.cfg).
+LeagueRun RunLeagueCommand(Files& files, Clock& clock, const std::string& setting, const std::string& command);
+
+}  // namespace craps

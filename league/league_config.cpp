@@ -1,0 +1,128 @@
+#include "league/league_config.h"
+
+#include <algorithm>
+#include <map>
+
+#include "common/text_lines.h"
+
+namespace craps {
+
+namespace {
+
+enum class LeagueKey { kLeague, kBbs, kAddress, kHub, kOutbound, kInbound, kMember, kAnsiTable, kPlainTable };
+
+const std::map<std::string, LeagueKey> kKeys = {
+    {"league", LeagueKey::kLeague},     {"bbs", LeagueKey::kBbs},         {"address", LeagueKey::kAddress},
+    {"hub", LeagueKey::kHub},           {"outbound", LeagueKey::kOutbound}, {"inbound", LeagueKey::kInbound},
+    {"member", LeagueKey::kMember},     {"ansi-table", LeagueKey::kAnsiTable}, {"plain-table", LeagueKey::kPlainTable}};
+
+// The keys every configuration needs, in the order the README gives them.
+const std::pair<LeagueKey, const char*> kNeeded[] = {{LeagueKey::kLeague, "league"},     {LeagueKey::kBbs, "bbs"},
+                                               {LeagueKey::kAddress, "address"},   {LeagueKey::kHub, "hub"},
+                                               {LeagueKey::kOutbound, "outbound"}, {LeagueKey::kInbound, "inbound"}};
+
+bool IsAbsoluteFolder(const std::string& text) {
+    return text.size() > 1 && text[0] == '/' && text.find('\0') == std::string::npos;
+}
+
+LeagueConfigRead Problem(const std::string& text) {
+    LeagueConfigRead read;
+    read.configured = true;
+    read.problem = text;
+    return read;
+}
+
+}  // namespace
+
+bool LeagueConfig::IsMember(const FtnAddress& other) const {
+    return std::find(members.begin(), members.end(), other) != members.end();
+}
+
+bool IsLeagueName(const std::string& text, std::size_t width) {
+    if (text.empty() || text.size() > width || text.front() == ' ' || text.back() == ' ') return false;
+    return std::none_of(text.begin(), text.end(), [](char c) {
+        auto byte = static_cast<unsigned char>(c);
+        return byte < 32 || byte == 127 || byte == 255;
+    });
+}
+
+LeagueConfigRead ParseLeagueConfig(const std::string& bytes, const std::string& name) {
+    LeagueConfig config;
+    std::map<LeagueKey, int> seenOn;
+    std::vector<int> memberLines;
+    std::vector<std::string> lines = TextLines(bytes);
+    for (std::size_t index = 0; index < lines.size(); ++index) {
+        std::string line = Trimmed(lines[index]);
+        if (line.empty() || line[0] == '#') continue;
+        const std::string where = name + " line " + std::to_string(index + 1) + ": ";
+        std::size_t blank = line.find_first_of(" \t");
+        std::string keyText = line.substr(0, blank);
+        std::string value = blank == std::string::npos ? std::string() : Trimmed(line.substr(blank + 1));
+        auto key = kKeys.find(keyText);
+        if (key == kKeys.end()) return Problem(where + "\"" + keyText + "\" is no setting of the league");
+        if (value.empty()) return Problem(where + keyText + " has no value");
+        if (key->second != LeagueKey::kMember && seenOn.count(key->second))
+            return Problem(where + keyText + " is given a second time (first on line " +
+                           std::to_string(seenOn[key->second]) + ")");
+        seenOn[key->second] = static_cast<int>(index + 1);
+        switch (key->second) {
+        case LeagueKey::kLeague:
+        case LeagueKey::kBbs:
+            if (!IsLeagueName(value, kLeagueNameWidth))
+                return Problem(where + "the " + keyText + " name must be 1 to 40 printable characters");
+            (key->second == LeagueKey::kLeague ? config.league : config.bbs) = value;
+            break;
+        case LeagueKey::kAddress:
+        case LeagueKey::kHub:
+        case LeagueKey::kMember: {
+            std::optional<FtnAddress> address = ParseFtnAddress(value);
+            if (!address)
+                return Problem(where + "\"" + value + "\" is no FTN address (zone:net/node or zone:net/node.point)");
+            if (key->second == LeagueKey::kAddress) config.address = *address;
+            if (key->second == LeagueKey::kHub) config.hub = *address;
+            if (key->second == LeagueKey::kMember) {
+                if (config.IsMember(*address)) return Problem(where + "the member " + value + " is listed twice");
+                config.members.push_back(*address);
+                memberLines.push_back(static_cast<int>(index + 1));
+            }
+            break;
+        }
+        case LeagueKey::kOutbound:
+        case LeagueKey::kInbound:
+            // binkd knows its folders by their full paths; the file attach lists name
+            // files by theirs.
+            if (!IsAbsoluteFolder(value)) return Problem(where + keyText + " must be a full path (from /)");
+            while (value.size() > 1 && value.back() == '/') value.pop_back();
+            (key->second == LeagueKey::kOutbound ? config.outbound : config.inbound) = value;
+            break;
+        case LeagueKey::kAnsiTable: config.ansiTable = value; break;
+        case LeagueKey::kPlainTable: config.plainTable = value; break;
+        }
+    }
+    for (const auto& [key, keyName] : kNeeded)
+        if (!seenOn.count(key)) return Problem(name + " has no " + keyName + " line");
+    if (config.IsHub() && config.members.empty())
+        return Problem(name + ": this BBS is the hub, and the hub needs a member line for each member BBS");
+    auto hubListed = std::find(config.members.begin(), config.members.end(), config.hub);
+    if (hubListed != config.members.end())
+        return Problem(name + " line " + std::to_string(memberLines[hubListed - config.members.begin()]) +
+                       ": the hub is no member of its own league; its players come from its own player file");
+    LeagueConfigRead read;
+    read.configured = true;
+    read.config = config;
+    return read;
+}
+
+LeagueConfigRead ReadLeagueConfig(Files& files, const std::string& setting) {
+    const std::string name = setting.empty() ? kLeagueConfigFile : setting;
+    std::string bytes;
+    int failure = files.ReadAtMost(name, 64 * 1024, bytes);
+    if (failure == error::kFileNotFound && setting.empty()) return {};
+    if (failure == error::kBadFileNameOrNumber && !files.KindOf(name).empty())
+        return Problem("the league configuration " + name + " is " + files.KindOf(name) + ", not a file");
+    if (failure) return Problem("the league configuration " + name + " cannot be read (error " + std::to_string(failure) + ")");
+    if (bytes.size() > 64 * 1024) return Problem("the league configuration " + name + " is larger than 64 KiB");
+    return ParseLeagueConfig(bytes, name);
+}
+
+}  // namespace craps

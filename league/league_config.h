@@ -1,0 +1,52 @@
+#pragma once
+
+// The league's configuration, league.cfg in the door's folder (or the file that the
+// CRAPS_LEAGUE setting names): one setting a line, its key first. See the README.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "league/ftn_address.h"
+#include "platform/platform.h"
+
+namespace craps {
+
+inline constexpr const char* kLeagueConfigFile = "league.cfg";
+inline constexpr const char* kLeagueSetting = "CRAPS_LEAGUE";
+
+struct LeagueConfig {
+    std::string league;  // the league's name, the same at every BBS of it
+    std::string bbs;     // this BBS's name in the league table
+    FtnAddress address;  // this BBS's
+    FtnAddress hub;
+    std::string outbound;  // binkd's BSO outbound for this BBS's zone
+    std::string inbound;   // where binkd puts the files of password-protected sessions
+    std::vector<FtnAddress> members;  // the hub's list
+    std::string ansiTable = "LEAGUE.ANS";
+    std::string plainTable = "LEAGUE.TXT";
+
+    bool IsHub() const { return address == hub; }
+    bool IsMember(const FtnAddress& other) const;
+};
+
+// What reading the configuration found: no league at all, a league, or the problem of a
+// configuration that cannot be used, naming its line ("league.cfg line 4: ...").
+struct LeagueConfigRead {
+    bool configured = false;
+    std::optional<LeagueConfig> config;
+    std::string problem;
+};
+
+// The configuration from its text; name is the file's name for the messages.
+LeagueConfigRead ParseLeagueConfig(const std::string& bytes, const std::string& name);
+// Reads it from league.cfg, or from the file the setting names (empty: none given). No
+// league.cfg means no league; a file the setting names must be there.
+LeagueConfigRead ReadLeagueConfig(Files& files, const std::string& setting);
+
+// Whether a name can stand in the league's files: 1 to width bytes, no control, no tab,
+// no byte 255, and not blank at either end.
+bool IsLeagueName(const std::string& text, std::size_t width);
+inline constexpr std::size_t kLeagueNameWidth = 40;
+
+}  // namespace craps

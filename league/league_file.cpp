@@ -1,0 +1,354 @@
+#include "league/league_file.h"
+
+#include <algorithm>
+#include <set>
+
+#include "league/league_config.h"
+
+namespace craps {
+
+namespace {
+
+constexpr const char* kMagic = "CRAPS-LEAGUE 1 ";
+constexpr std::size_t kLongestLine = 512;
+// What the door keeps itself: the hub's state names every member's players.
+constexpr std::size_t kLargestStateFile = 4 * 1024 * 1024;
+
+struct Item {
+    std::string key;
+    std::string value;
+};
+
+bool IsDigits(const std::string& text, std::size_t from, std::size_t to) {
+    if (from >= to) return false;
+    return std::all_of(text.begin() + static_cast<std::ptrdiff_t>(from), text.begin() + static_cast<std::ptrdiff_t>(to),
+                       [](char c) { return c >= '0' && c <= '9'; });
+}
+
+std::optional<std::uint64_t> Sequence(const std::string& text) {
+    if (text.size() > 18 || !IsDigits(text, 0, text.size())) return std::nullopt;
+    return std::stoull(text);
+}
+
+std::vector<std::string> Fields(const std::string& value) {
+    std::vector<std::string> fields;
+    std::size_t start = 0;
+    for (std::size_t tab; (tab = value.find('\t', start)) != std::string::npos; start = tab + 1)
+        fields.push_back(value.substr(start, tab - start));
+    fields.push_back(value.substr(start));
+    return fields;
+}
+
+// The header, the items and the end line, with every check that does not depend on
+// the kind of file.
+bool SplitLines(const std::string& bytes, const std::string& kind, std::size_t limit, std::vector<Item>& items,
+                std::string& problem) {
+    items.clear();
+    if (bytes.size() > limit) {
+        problem = "it is larger than " + std::to_string(limit) + " bytes";
+        return false;
+    }
+    std::string header = kMagic + kind;
+    std::size_t firstEnd = bytes.find('\n');
+    std::string first = bytes.substr(0, firstEnd == std::string::npos ? bytes.size() : firstEnd);
+    if (!first.empty() && first.back() == '\r') first.pop_back();
+    if (first != header) {
+        problem = first.rfind("CRAPS-LEAGUE ", 0) == 0 ? "it is a league file of another kind or version (\"" +
+                                                              first.substr(0, 40) + "\")"
+                                                        : "it is no league file";
+        return false;
+    }
+    std::size_t at = firstEnd + 1;
+    while (at < bytes.size()) {
+        std::size_t end = bytes.find('\n', at);
+        if (end == std::string::npos) {
+            problem = "it is cut short: its last line has no end";
+            return false;
+        }
+        std::string line = bytes.substr(at, end - at);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        const std::string where = "line " + std::to_string(items.size() + 2) + " ";
+        if (line.size() > kLongestLine) {
+            problem = where + "is longer than " + std::to_string(kLongestLine) + " bytes";
+            return false;
+        }
+        std::size_t blank = line.find(' ');
+        Item item{line.substr(0, blank), blank == std::string::npos ? std::string() : line.substr(blank + 1)};
+        if (item.key.empty() || !std::all_of(item.key.begin(), item.key.end(), [](char c) { return c >= 'a' && c <= 'z'; })) {
+            problem = where + "has no key";
+            return false;
+        }
+        at = end + 1;
+        if (item.key == "end") {
+            if (at != bytes.size()) {
+                problem = "it goes on after its end line";
+                return false;
+            }
+            if (item.value != std::to_string(items.size())) {
+                problem = "its end line counts " + item.value.substr(0, 20) + " lines, and it has " +
+                          std::to_string(items.size());
+                return false;
+            }
+            return true;
+        }
+        items.push_back(std::move(item));
+    }
+    problem = "it is cut short: it has no end line";
+    return false;
+}
+
+// The single lines of a kind, each taken once and at most once, and the list lines.
+class ItemReader {
+public:
+    ItemReader(const std::vector<Item>& items, std::set<std::string> singles, std::set<std::string> lists)
+        : singles_(std::move(singles)), lists_(std::move(lists)) {
+        for (std::size_t index = 0; index < items.size() && problem_.empty(); ++index) {
+            const Item& item = items[index];
+            const std::string where = "line " + std::to_string(index + 2);
+            if (singles_.count(item.key)) {
+                if (!values_.emplace(item.key, item.value).second) problem_ = where + " gives " + item.key + " again";
+            } else if (lists_.count(item.key)) {
+                list_.push_back(item);
+            } else {
+                problem_ = where + " has the unknown key \"" + item.key.substr(0, 20) + "\"";
+            }
+        }
+    }
+    const std::string& Problem() const { return problem_; }
+    bool Has(const std::string& key) const { return values_.count(key) != 0; }
+    // A single line's value; a missing one is a problem.
+    std::string Value(const std::string& key) {
+        auto found = values_.find(key);
+        if (found != values_.end()) return found->second;
+        if (problem_.empty()) problem_ = "it has no " + key + " line";
+        return {};
+    }
+    void Fail(const std::string& text) {
+        if (problem_.empty()) problem_ = text;
+    }
+    const std::vector<Item>& List() const { return list_; }
+
+private:
+    std::set<std::string> singles_, lists_;
+    std::map<std::string, std::string> values_;
+    std::vector<Item> list_;
+    std::string problem_;
+};
+
+void CheckName(ItemReader& reader, const std::string& what, const std::string& text, std::size_t width) {
+    if (!IsLeagueName(text, width))
+        reader.Fail("its " + what + " must be 1 to " + std::to_string(width) + " printable characters");
+}
+
+FtnAddress Address(ItemReader& reader, const std::string& what, const std::string& text) {
+    std::optional<FtnAddress> address = ParseFtnAddress(text);
+    if (!address) reader.Fail("its " + what + " \"" + text.substr(0, 30) + "\" is no FTN address");
+    return address.value_or(FtnAddress{});
+}
+
+std::uint64_t SequenceOf(ItemReader& reader, const std::string& text) {
+    std::optional<std::uint64_t> sequence = Sequence(text);
+    if (!sequence || *sequence == 0) reader.Fail("its sequence number is no number from 1 to 18 digits long");
+    return sequence.value_or(0);
+}
+
+std::string MonthOf(ItemReader& reader, const std::string& text) {
+    if (!IsMonthText(text)) reader.Fail("its month \"" + text.substr(0, 20) + "\" is no month (yyyy-mm)");
+    return text;
+}
+
+// A player's line: bank and name, or bank, address, BBS and name.
+std::optional<LeagueEntry> EntryOf(ItemReader& reader, const Item& item, bool withBbs) {
+    std::vector<std::string> fields = Fields(item.value);
+    if (fields.size() != (withBbs ? 4u : 2u)) {
+        reader.Fail("a " + item.key + " line has " + std::to_string(fields.size()) + " fields");
+        return std::nullopt;
+    }
+    LeagueEntry entry;
+    entry.bank = fields[0];
+    entry.name = fields.back();
+    if (!IsBankText(entry.bank)) reader.Fail("a " + item.key + " line's bank is no bank");
+    CheckName(reader, "player's name", entry.name, kPlayerNameWidth);
+    if (withBbs) {
+        entry.from = Address(reader, "player's address", fields[1]);
+        entry.bbs = fields[2];
+        CheckName(reader, "player's BBS", entry.bbs, kLeagueNameWidth);
+    }
+    if (!reader.Problem().empty()) return std::nullopt;
+    return entry;
+}
+
+std::string EntryText(const LeagueEntry& entry, bool withBbs) {
+    return withBbs ? entry.bank + "\t" + FtnText(entry.from) + "\t" + entry.bbs + "\t" + entry.name
+                   : entry.bank + "\t" + entry.name;
+}
+
+// Writes a file of the kind from its lines.
+class Writer {
+public:
+    explicit Writer(const std::string& kind) : text_(kMagic + kind + "\n") {}
+    void Line(const std::string& key, const std::string& value) {
+        text_ += key + " " + value + "\n";
+        ++count_;
+    }
+    std::string Done() const { return text_ + "end " + std::to_string(count_) + "\n"; }
+
+private:
+    std::string text_;
+    std::size_t count_ = 0;
+};
+
+template <typename Value>
+std::optional<Value> Result(const ItemReader& reader, Value value, std::string& problem) {
+    problem = reader.Problem();
+    if (!problem.empty()) return std::nullopt;
+    return value;
+}
+
+}  // namespace
+
+bool IsBankText(const std::string& text) {
+    if (text.empty() || text.size() > 15) return false;
+    std::size_t exponent = text.find('E');
+    std::size_t end = exponent == std::string::npos ? text.size() : exponent;
+    std::size_t point = text.find('.');
+    if (point != std::string::npos && point > end) return false;
+    bool digits = point == std::string::npos
+                      ? IsDigits(text, 0, end)
+                      : (point == 0 || IsDigits(text, 0, point)) && IsDigits(text, point + 1, end);
+    if (!digits) return false;
+    if (exponent == std::string::npos) return true;
+    return exponent + 1 < text.size() && (text[exponent + 1] == '+' || text[exponent + 1] == '-') &&
+           IsDigits(text, exponent + 2, text.size());
+}
+
+std::string MonthText(int year, int month) {
+    std::string text = std::to_string(year) + "-";
+    return text + (month < 10 ? "0" : "") + std::to_string(month);
+}
+
+bool IsMonthText(const std::string& text) {
+    if (text.size() != 7 || text[4] != '-' || !IsDigits(text, 0, 4) || !IsDigits(text, 5, 7)) return false;
+    int month = std::stoi(text.substr(5));
+    return text.compare(0, 4, "1980") >= 0 && month >= 1 && month <= 12;
+}
+
+std::string EncodeStandings(const Standings& standings) {
+    Writer writer("STANDINGS");
+    writer.Line("league", standings.league);
+    writer.Line("from", FtnText(standings.from));
+    writer.Line("bbs", standings.bbs);
+    writer.Line("month", standings.month);
+    writer.Line("sequence", std::to_string(standings.sequence));
+    for (const LeagueEntry& player : standings.players) writer.Line("player", EntryText(player, false));
+    return writer.Done();
+}
+
+std::optional<Standings> DecodeStandings(const std::string& bytes, std::string& problem) {
+    std::vector<Item> items;
+    if (!SplitLines(bytes, "STANDINGS", kLargestLeagueFile, items, problem)) return std::nullopt;
+    ItemReader reader(items, {"league", "from", "bbs", "month", "sequence"}, {"player"});
+    Standings standings;
+    standings.league = reader.Value("league");
+    standings.from = Address(reader, "address", reader.Value("from"));
+    standings.bbs = reader.Value("bbs");
+    standings.month = MonthOf(reader, reader.Value("month"));
+    standings.sequence = SequenceOf(reader, reader.Value("sequence"));
+    CheckName(reader, "league", standings.league, kLeagueNameWidth);
+    CheckName(reader, "BBS", standings.bbs, kLeagueNameWidth);
+    if (reader.List().size() > kLeaguePlaces) reader.Fail("it names more than " + std::to_string(kLeaguePlaces) + " players");
+    for (const Item& item : reader.List()) {
+        if (!reader.Problem().empty()) break;
+        if (std::optional<LeagueEntry> player = EntryOf(reader, item, false)) {
+            player->from = standings.from;
+            player->bbs = standings.bbs;
+            standings.players.push_back(*player);
+        }
+    }
+    return Result(reader, standings, problem);
+}
+
+std::string EncodeTable(const LeagueTable& table) {
+    Writer writer("TABLE");
+    writer.Line("league", table.league);
+    writer.Line("from", FtnText(table.from));
+    writer.Line("month", table.month);
+    writer.Line("sequence", std::to_string(table.sequence));
+    if (table.champion) writer.Line("champion", EntryText(*table.champion, true));
+    for (const LeagueEntry& place : table.places) writer.Line("place", EntryText(place, true));
+    return writer.Done();
+}
+
+std::optional<LeagueTable> DecodeTable(const std::string& bytes, std::string& problem) {
+    std::vector<Item> items;
+    if (!SplitLines(bytes, "TABLE", kLargestLeagueFile, items, problem)) return std::nullopt;
+    ItemReader reader(items, {"league", "from", "month", "sequence", "champion"}, {"place"});
+    LeagueTable table;
+    table.league = reader.Value("league");
+    table.from = Address(reader, "address", reader.Value("from"));
+    table.month = MonthOf(reader, reader.Value("month"));
+    table.sequence = SequenceOf(reader, reader.Value("sequence"));
+    CheckName(reader, "league", table.league, kLeagueNameWidth);
+    if (reader.Has("champion")) table.champion = EntryOf(reader, {"champion", reader.Value("champion")}, true);
+    if (reader.List().size() > kLeaguePlaces) reader.Fail("it has more than " + std::to_string(kLeaguePlaces) + " places");
+    for (const Item& item : reader.List()) {
+        if (!reader.Problem().empty()) break;
+        if (std::optional<LeagueEntry> place = EntryOf(reader, item, true)) table.places.push_back(*place);
+    }
+    return Result(reader, table, problem);
+}
+
+std::string EncodeHubState(const HubState& state) {
+    Writer writer("HUB");
+    writer.Line("league", state.league);
+    writer.Line("month", state.month);
+    writer.Line("sequence", std::to_string(state.tableSequence));
+    if (state.champion) writer.Line("champion", EntryText(*state.champion, true));
+    for (const auto& [address, sequence] : state.lastSequence)
+        writer.Line("seen", FtnText(address) + "\t" + std::to_string(sequence));
+    for (const LeagueEntry& player : state.players) writer.Line("player", EntryText(player, true));
+    return writer.Done();
+}
+
+std::optional<HubState> DecodeHubState(const std::string& bytes, std::string& problem) {
+    std::vector<Item> items;
+    if (!SplitLines(bytes, "HUB", kLargestStateFile, items, problem)) return std::nullopt;
+    ItemReader reader(items, {"league", "month", "sequence", "champion"}, {"seen", "player"});
+    HubState state;
+    state.league = reader.Value("league");
+    state.month = MonthOf(reader, reader.Value("month"));
+    std::optional<std::uint64_t> sequence = Sequence(reader.Value("sequence"));
+    if (!sequence) reader.Fail("its sequence number is no number");
+    state.tableSequence = sequence.value_or(0);
+    if (reader.Has("champion")) state.champion = EntryOf(reader, {"champion", reader.Value("champion")}, true);
+    for (const Item& item : reader.List()) {
+        if (!reader.Problem().empty()) break;
+        if (item.key == "player") {
+            if (std::optional<LeagueEntry> player = EntryOf(reader, item, true)) state.players.push_back(*player);
+            continue;
+        }
+        std::vector<std::string> fields = Fields(item.value);
+        std::optional<std::uint64_t> seen = fields.size() == 2 ? Sequence(fields[1]) : std::nullopt;
+        if (!seen) reader.Fail("a seen line is no address and number");
+        if (fields.size() == 2) state.lastSequence[Address(reader, "member's address", fields[0])] = seen.value_or(0);
+    }
+    return Result(reader, state, problem);
+}
+
+std::string EncodeMemberState(const MemberState& state) {
+    Writer writer("MEMBER");
+    writer.Line("sent", std::to_string(state.sent));
+    writer.Line("received", std::to_string(state.received));
+    return writer.Done();
+}
+
+std::optional<MemberState> DecodeMemberState(const std::string& bytes, std::string& problem) {
+    std::vector<Item> items;
+    if (!SplitLines(bytes, "MEMBER", kLargestLeagueFile, items, problem)) return std::nullopt;
+    ItemReader reader(items, {"sent", "received"}, {});
+    std::optional<std::uint64_t> sent = Sequence(reader.Value("sent")), received = Sequence(reader.Value("received"));
+    if (!sent || !received) reader.Fail("its numbers are no numbers");
+    return Result(reader, MemberState{sent.value_or(0), received.value_or(0)}, problem);
+}
+
+}  // namespace craps

@@ -1,0 +1,92 @@
+#pragma once
+
+// The league's files: the standings a member BBS sends the hub, the table the hub sends
+// back, and what the hub and a member keep between runs. All are text, a header line,
+// then one "key value" line each, then "end" and the number of lines between; fields of
+// a list line are split by tabs. Standings and tables come from the network: their reader
+// takes nothing on trust, bounds every size and says why it refuses a file.
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "league/ftn_address.h"
+
+namespace craps {
+
+// What a league file of the network may weigh, and how many players it may name: the
+// places of the table, which is all that a BBS's standings can reach.
+inline constexpr std::size_t kLargestLeagueFile = 16 * 1024;
+inline constexpr std::size_t kLeaguePlaces = 10;
+inline constexpr std::size_t kPlayerNameWidth = 30;
+
+// One player of one BBS.
+struct LeagueEntry {
+    std::string bank;  // as the player file holds it, without blanks
+    FtnAddress from;
+    std::string bbs;
+    std::string name;
+
+    bool operator==(const LeagueEntry&) const = default;
+};
+
+// A member's players of a month, best first.
+struct Standings {
+    std::string league;
+    FtnAddress from;
+    std::string bbs;
+    std::string month;  // yyyy-mm
+    std::uint64_t sequence = 0;
+    std::vector<LeagueEntry> players;
+};
+
+// The league's best of a month across all its BBSes, as the hub made it.
+struct LeagueTable {
+    std::string league;
+    FtnAddress from;
+    std::string month;
+    std::uint64_t sequence = 0;
+    std::optional<LeagueEntry> champion;  // last month's best
+    std::vector<LeagueEntry> places;
+};
+
+// What the hub keeps: the month it is in, last month's champion, the newest sequence
+// number taken from each member (in any month: an old file stays old), and the players
+// of the month that the members' newest standings named.
+struct HubState {
+    std::string league;
+    std::string month;
+    std::uint64_t tableSequence = 0;
+    std::optional<LeagueEntry> champion;
+    std::map<FtnAddress, std::uint64_t> lastSequence;
+    std::vector<LeagueEntry> players;
+};
+
+// What a member keeps: the numbers of the last standings it sent and the last table it took.
+struct MemberState {
+    std::uint64_t sent = 0;
+    std::uint64_t received = 0;
+};
+
+std::string EncodeStandings(const Standings& standings);
+std::string EncodeTable(const LeagueTable& table);
+std::string EncodeHubState(const HubState& state);
+std::string EncodeMemberState(const MemberState& state);
+
+// Each decoder gives the problem it found in problem (empty when the bytes make a file of
+// its kind) and, on a problem, nothing.
+std::optional<Standings> DecodeStandings(const std::string& bytes, std::string& problem);
+std::optional<LeagueTable> DecodeTable(const std::string& bytes, std::string& problem);
+std::optional<HubState> DecodeHubState(const std::string& bytes, std::string& problem);
+std::optional<MemberState> DecodeMemberState(const std::string& bytes, std::string& problem);
+
+// Whether a bank's text is a plain number as the door writes banks ("250", "1234.5",
+// "1.5E+12"), of at most 15 bytes.
+bool IsBankText(const std::string& text);
+// A month "yyyy-mm" from a year and a month, and whether a text is one.
+std::string MonthText(int year, int month);
+bool IsMonthText(const std::string& text);
+
+}  // namespace craps
