@@ -1,0 +1,269 @@
+// The league's configuration, its files as the network brings them, and the hub's table.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "league/league_config.h"
+#include "league/league_file.h"
+#include "league/league_table.h"
+
+namespace craps {
+namespace {
+
+const std::string kHubConfig =
+    "# the hub of a league of three\n"
+    "league  Test League\n"
+    "bbs     The Hub\n"
+    "address 21:1/100\n"
+    "hub     21:1/100\n"
+    "outbound /var/spool/ftn/out/\n"
+    "inbound /var/spool/ftn/in\n"
+    "member  21:1/101\n"
+    "member  21:1/102.7\n";
+
+TEST(LeagueConfig, TakesEveryLineOfAHubsConfiguration) {
+    LeagueConfigRead read = ParseLeagueConfig(kHubConfig, "league.cfg");
+    ASSERT_TRUE(read.config) << read.problem;
+    const LeagueConfig& config = *read.config;
+    EXPECT_EQ(config.league, "Test League");
+    EXPECT_EQ(config.bbs, "The Hub");
+    EXPECT_TRUE(config.IsHub());
+    EXPECT_EQ(config.outbound, "/var/spool/ftn/out");
+    ASSERT_EQ(config.members.size(), 2u);
+    EXPECT_EQ(FtnText(config.members[1]), "21:1/102.7");
+    EXPECT_EQ(config.ansiTable, "LEAGUE.ANS");
+    EXPECT_EQ(config.plainTable, "LEAGUE.TXT");
+}
+
+TEST(LeagueConfig, AnUnusableConfigurationNamesItsLine) {
+    const struct {
+        std::string change;  // added at the end of the hub's configuration
+        std::string problem;
+    } cases[] = {
+        {"colour red\n", "league.cfg line 10: \"colour\" is no setting of the league"},
+        {"hub 21:1/101\n", "league.cfg line 10: hub is given a second time (first on line 5)"},
+        {"member 21:1/101\n", "league.cfg line 10: the member 21:1/101 is listed twice"},
+        {"member 21:1\n", "league.cfg line 10: \"21:1\" is no FTN address (zone:net/node or zone:net/node.point)"},
+        {"member 0:1/5\n", "league.cfg line 10: \"0:1/5\" is no FTN address"},
+        {"member 21:1/40000\n", "league.cfg line 10: \"21:1/40000\" is no FTN address"},
+        {"member 21:1/100\n", "league.cfg line 10: the hub is no member of its own league"},
+        {"ansi-table\n", "league.cfg line 10: ansi-table has no value"},
+    };
+    for (const auto& c : cases) {
+        LeagueConfigRead read = ParseLeagueConfig(kHubConfig + c.change, "league.cfg");
+        EXPECT_TRUE(read.configured);
+        EXPECT_FALSE(read.config) << c.change;
+        EXPECT_EQ(read.problem.substr(0, c.problem.size()), c.problem) << read.problem;
+    }
+    const struct {
+        std::string from, to, problem;
+    } edits[] = {
+        {"outbound /var/spool/ftn/out/", "outbound spool/out", "league.cfg line 6: outbound must be a full path"},
+        {"bbs     The Hub", "bbs     " + std::string(41, 'x'), "league.cfg line 3: the bbs name must be 1 to 40"},
+        {"inbound /var/spool/ftn/in\n", "", "league.cfg has no inbound line"},
+        {"member  21:1/101\nmember  21:1/102.7\n", "", "league.cfg: this BBS is the hub, and the hub needs a member"},
+    };
+    for (const auto& e : edits) {
+        std::string text = kHubConfig;
+        text.replace(text.find(e.from), e.from.size(), e.to);
+        LeagueConfigRead read = ParseLeagueConfig(text, "league.cfg");
+        EXPECT_EQ(read.problem.substr(0, e.problem.size()), e.problem) << read.problem;
+    }
+}
+
+TEST(FtnAddress, BsoFilesTheMailOfEveryAddressWhereBinkdLooks) {
+    const struct {
+        const char* address;
+        int homeZone;
+        const char* zoneFolder;
+        const char* pointFolder;
+        const char* baseName;
+    } cases[] = {
+        {"21:1/100", 21, "", "", "00010064"},
+        {"21:32767/65", 21, "", "", "7fff0041"},
+        {"2:5020/1042", 21, ".002", "", "139c0412"},
+        {"21:1/102.7", 21, "", "00010066.pnt", "00000007"},
+    };
+    for (const auto& c : cases) {
+        std::optional<FtnAddress> address = ParseFtnAddress(c.address);
+        ASSERT_TRUE(address) << c.address;
+        EXPECT_EQ(FtnText(*address), c.address);
+        BsoPlace place = BsoPlaceOf(*address, c.homeZone);
+        EXPECT_EQ(place.zoneFolder, c.zoneFolder) << c.address;
+        EXPECT_EQ(place.pointFolder, c.pointFolder) << c.address;
+        EXPECT_EQ(place.baseName, c.baseName) << c.address;
+    }
+    for (const char* bad : {"", "21", "21:1", "21:1/", ":1/2", "21:1/2.", "21:1/2.3.4", "21:1/2@fidonet", " 21:1/2",
+                            "21:-1/2", "100000:1/2"})
+        EXPECT_FALSE(ParseFtnAddress(bad)) << bad;
+}
+
+LeagueEntry Player(const std::string& name, const std::string& bank, const char* from = "21:1/101",
+                   const std::string& bbs = "North BBS") {
+    return {bank, *ParseFtnAddress(from), bbs, name};
+}
+
+Standings Sent(const char* from, std::uint64_t sequence, std::vector<LeagueEntry> players,
+               const std::string& month = "2026-12") {
+    Standings standings{"Test League", *ParseFtnAddress(from), "North BBS", month, sequence, {}};
+    for (LeagueEntry& player : players) {
+        player.from = standings.from;
+        standings.players.push_back(player);
+    }
+    return standings;
+}
+
+TEST(LeagueFile, EveryKindReadsBackAsItWasWritten) {
+    Standings standings = Sent("21:1/101", 1798000000, {Player("Ann", "1250.5"), Player("Bob \x81", "1.5E+12")});
+    std::string problem;
+    std::optional<Standings> back = DecodeStandings(EncodeStandings(standings), problem);
+    ASSERT_TRUE(back) << problem;
+    EXPECT_EQ(back->players, standings.players);
+    EXPECT_EQ(back->sequence, standings.sequence);
+
+    LeagueTable table{"Test League", *ParseFtnAddress("21:1/100"), "2026-12", 7, Player("Cy", "900"),
+                      {Player("Ann", "1250.5"), Player("Ann", "300", "21:1/102", "South BBS")}};
+    std::optional<LeagueTable> tableBack = DecodeTable(EncodeTable(table), problem);
+    ASSERT_TRUE(tableBack) << problem;
+    EXPECT_EQ(tableBack->places, table.places);
+    EXPECT_EQ(tableBack->champion, table.champion);
+
+    HubState hub{"Test League", "2026-12", 9, std::nullopt, {{*ParseFtnAddress("21:1/101"), 5}}, table.places};
+    std::optional<HubState> hubBack = DecodeHubState(EncodeHubState(hub), problem);
+    ASSERT_TRUE(hubBack) << problem;
+    EXPECT_EQ(hubBack->players, hub.players);
+    EXPECT_EQ(hubBack->lastSequence, hub.lastSequence);
+    EXPECT_FALSE(hubBack->champion);
+}
+
+TEST(LeagueFile, EveryCutOfAFileIsRefused) {
+    std::string whole = EncodeTable({"Test League", *ParseFtnAddress("21:1/100"), "2026-12", 7, std::nullopt,
+                                     {Player("Ann", "1250.5"), Player("Bob", "300")}});
+    for (std::size_t length = 0; length < whole.size(); ++length) {
+        std::string problem;
+        EXPECT_FALSE(DecodeTable(whole.substr(0, length), problem)) << length;
+        EXPECT_FALSE(problem.empty());
+    }
+}
+
+TEST(LeagueFile, AFileOutsideTheFormatIsRefusedAndSaysWhy) {
+    const std::string head = "CRAPS-LEAGUE 1 STANDINGS\nleague Test League\nfrom 21:1/101\nbbs North BBS\n";
+    const std::string good = head + "month 2026-12\nsequence 5\nplayer 250\tAnn\nend 6\n";
+    std::string problem;
+    ASSERT_TRUE(DecodeStandings(good, problem)) << problem;
+    std::string eleven;
+    for (int i = 0; i < 11; ++i) eleven += "player 250\tP" + std::to_string(i) + "\n";
+    const struct {
+        std::string bytes, problem;
+    } cases[] = {
+        {"", "it is no league file"},
+        {"\x89PNG\r\n", "it is no league file"},
+        {"CRAPS-LEAGUE 1 TABLE\nend 0\n", "it is a league file of another kind or version"},
+        {good + "x", "it goes on after its end line"},
+        {head + "sequence 5\nend 4\n", "it has no month line"},
+        {head + "month 2026-12\nsequence 5\nplayer 250\tAnn\nend 7\n", "its end line counts 7 lines, and it has 6"},
+        {head + "month 2026-13\nsequence 5\nend 5\n", "its month \"2026-13\" is no month"},
+        {head + "month 2026-12\nsequence 0\nend 5\n", "its sequence number is no number"},
+        {head + "month 2026-12\nsequence 5\nsequence 6\nend 6\n", "line 7 gives sequence again"},
+        {head + "month 2026-12\nsequence 5\nplayer 25O\tAnn\nend 6\n", "a player line's bank is no bank"},
+        {head + "month 2026-12\nsequence 5\nplayer 250\t" + std::string(31, 'A') + "\nend 6\n", "its player's name"},
+        {head + "month 2026-12\nsequence 5\nplayer 250\tAnn\x07\nend 6\n", "its player's name"},
+        {head + "month 2026-12\nsequence 5\nplayer 250 Ann\nend 6\n", "a player line has 1 fields"},
+        {head + "month 2026-12\nsequence 5\npath ../../etc/passwd\nend 6\n", "line 7 has the unknown key \"path\""},
+        {head + "month 2026-12\nsequence 5\n" + eleven + "end 16\n", "it names more than 10 players"},
+        {head + "month 2026-12\nsequence 5\nx" + std::string(600, 'y') + "\nend 6\n", "line 7 is longer than 512"},
+        {good + std::string(kLargestLeagueFile, '\n'), "it is larger than 16384 bytes"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_FALSE(DecodeStandings(c.bytes, problem)) << c.problem;
+        EXPECT_EQ(problem.substr(0, c.problem.size()), c.problem) << problem;
+    }
+    // An empty line holds no key.
+    EXPECT_FALSE(DecodeStandings(head + "\nmonth 2026-12\nsequence 5\nend 5\n", problem));
+}
+
+TEST(LeagueTable, PlacesTheRichestFirstAndTwoOfOneNameOnTwoBbsesApart) {
+    std::vector<LeagueEntry> players = {Player("Ann", "300", "21:1/102", "South BBS"), Player("Bob", "1.5E+03"),
+                                        Player("Ann", "1250"), Player("Cy", "300", "21:1/101")};
+    std::vector<LeagueEntry> places = RankedPlaces(players);
+    ASSERT_EQ(places.size(), 4u);
+    const char* expected[][2] = {{"Bob", "21:1/101"}, {"Ann", "21:1/101"}, {"Cy", "21:1/101"}, {"Ann", "21:1/102"}};
+    for (std::size_t i = 0; i < places.size(); ++i) {
+        EXPECT_EQ(places[i].name, expected[i][0]) << i;
+        EXPECT_EQ(FtnText(places[i].from), expected[i][1]) << i;
+    }
+    for (int i = 0; i < 12; ++i) players.push_back(Player("P" + std::to_string(i), std::to_string(i)));
+    EXPECT_EQ(RankedPlaces(players).size(), kLeaguePlaces);
+}
+
+TEST(LeagueTable, TheHubTakesOnlyNewStandingsOfItsMembersForItsMonth) {
+    LeagueConfig config = *ParseLeagueConfig(kHubConfig, "league.cfg").config;
+    HubState state{"Test League", "2026-12", 0, std::nullopt, {}, {}};
+    ASSERT_EQ(TakeStandings(state, config, Sent("21:1/101", 5, {Player("Ann", "900"), Player("Bob", "100")})), "");
+    const HubState before = state;
+
+    Standings otherLeague = Sent("21:1/101", 6, {});
+    otherLeague.league = "Another League";
+    const struct {
+        Standings standings;
+        std::string problem;
+    } refused[] = {
+        {Sent("21:1/101", 5, {Player("Ann", "99999")}), "its sequence number 5 is not above 5, the last taken from 21:1/101"},
+        {Sent("21:1/101", 4, {}), "its sequence number 4 is not above 5"},
+        {Sent("21:1/103", 9, {}), "it comes from 21:1/103, which is no member of the league"},
+        {Sent("21:1/100", 9, {}), "it comes from 21:1/100, which is no member"},
+        {Sent("21:1/101", 9, {}, "2026-11"), "it is of the month 2026-11, and the league is in 2026-12"},
+        {otherLeague, "it is of the league \"Another League\", not of Test League"},
+    };
+    for (const auto& r : refused) {
+        std::string problem = TakeStandings(state, config, r.standings);
+        EXPECT_EQ(problem.substr(0, r.problem.size()), r.problem) << problem;
+        EXPECT_EQ(EncodeHubState(state), EncodeHubState(before));
+    }
+    // Newer standings of a member stand in for its earlier ones.
+    ASSERT_EQ(TakeStandings(state, config, Sent("21:1/101", 6, {Player("Ann", "950")})), "");
+    ASSERT_EQ(TakeStandings(state, config, Sent("21:1/102.7", 1, {Player("Ann", "400")})), "");
+    LeagueTable table = TableOf(state, config, 10);
+    ASSERT_EQ(table.places.size(), 2u);
+    EXPECT_EQ(table.places[0].bank, "950");
+    EXPECT_EQ(FtnText(table.places[1].from), "21:1/102.7");
+}
+
+TEST(LeagueTable, TheFirstMergeOfAMonthKeepsLastMonthsBestAsChampion) {
+    LeagueConfig config = *ParseLeagueConfig(kHubConfig, "league.cfg").config;
+    HubState state{"Test League", "2026-11", 0, std::nullopt, {}, {}};
+    ASSERT_EQ(TakeStandings(state, config, Sent("21:1/101", 5, {Player("Ann", "900")}, "2026-11")), "");
+    TakeOwnPlayers(state, config, {Player("Hal", "1900")});
+    EnterMonth(state, "2026-12");
+    ASSERT_TRUE(state.champion);
+    EXPECT_EQ(state.champion->name, "Hal");
+    EXPECT_EQ(state.champion->bbs, "The Hub");
+    EXPECT_TRUE(state.players.empty());
+    EXPECT_EQ(state.lastSequence.at(*ParseFtnAddress("21:1/101")), 5u);
+    EnterMonth(state, "2026-12");  // a second merge in the month keeps it
+    EXPECT_TRUE(state.champion);
+    EnterMonth(state, "2027-01");  // a month nobody played has no champion
+    EXPECT_FALSE(state.champion);
+}
+
+TEST(LeagueTable, TheFilesShowEachPlaceWithItsBbsInTheScoreboardsColumns) {
+    LeagueTable table{"Test League", *ParseFtnAddress("21:1/100"), "2026-12", 7,
+                      Player("Hal", "1900", "21:1/100", "The Hub"),
+                      {Player("Ann", "1250.5"), Player("Ann", "300", "21:1/102", "South BBS")}};
+    std::string plain = PlainLeagueTable(table);
+    EXPECT_EQ(plain.find('\x1b'), std::string::npos);
+    for (const char* line : {"             Test League, December 2026\r\n",
+                                    "   #1)  Ann                             North BBS                     1250.5\r\n",
+                                    "   #2)  Ann                             South BBS                        300\r\n",
+                                    "             Last Month's League Champ: Hal of The Hub\r\n"})
+        EXPECT_NE(plain.find(line), std::string::npos) << line << plain;
+    std::string ansi = AnsiLeagueTable(table);
+    EXPECT_EQ(ansi.rfind("\x1b[2J\r\n", 0), 0u);
+    EXPECT_NE(ansi.find("\x1b[1;36mAnn" + std::string(27, ' ') + "  \x1b[1;32mNorth BBS"), std::string::npos);
+    table.places.clear();
+    EXPECT_NE(PlainLeagueTable(table).find("No scores have come in this month yet."), std::string::npos);
+}
+
+}  // namespace
+}  // namespace craps
