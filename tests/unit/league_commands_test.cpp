@@ -1,0 +1,169 @@
+// The league's commands on real folders, as binkd leaves and takes the files.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstring>
+#include <string>
+
+#include "league/league_commands.h"
+#include "league/league_file.h"
+#include "platform/fake/fake_platform.h"
+#include "platform/linux/linux_files.h"
+#include "tests/support/door_fixture.h"
+
+namespace craps {
+namespace {
+
+using testing::TempDir;
+
+std::string Record(const std::string& name, const std::string& date, const std::string& bank) {
+    std::string record = name;
+    record.resize(30, ' ');
+    float plays = 1;
+    char bytes[4];
+    std::memcpy(bytes, &plays, 4);
+    std::string padded = bank;
+    padded.resize(15, ' ');
+    return record + date + std::string(bytes, 4) + padded;
+}
+
+// One BBS of the league: its door's folder, with binkd's folders inside it.
+struct Bbs {
+    TempDir dir;
+    LinuxFiles files{dir.Path()};
+    FakeClock clock;
+
+    Bbs(const std::string& address, const std::string& extra = "") {
+        clock.Set(2026, 12, 22, 12, 0, 0);
+        ::mkdir(dir.File("in").c_str(), 0777);
+        dir.Write("league.cfg", "league Test League\nbbs BBS " + address + "\naddress " + address +
+                                    "\nhub 21:1/100\noutbound " + dir.File("out") + "\ninbound " + dir.File("in") +
+                                    "\n" + extra);
+    }
+    LeagueRun Run(const std::string& command) { return RunLeagueCommand(files, clock, "", command); }
+    // What binkd would carry: the waiting file into the other BBS's inbound, then gone.
+    void Carry(const std::string& waiting, Bbs& to) {
+        to.dir.Write("in/" + waiting, dir.Read("out/craps-league/" + waiting));
+        std::remove(dir.File("out/craps-league/" + waiting).c_str());
+    }
+};
+
+TEST(LeagueCommands, SendQueuesOneFileAttachForTheHubAndARepeatReplacesItsFile) {
+    Bbs member("21:1/101");
+    member.dir.Write("CRAPSUSR.DAT", Record("Ann", "12-01-2026", " 900") + Record("Bob", "12-03-2026", " 120"));
+    LeagueRun run = member.Run("send");
+    EXPECT_EQ(run.status, LeagueStatus::kDone);
+    EXPECT_EQ(run.line.substr(0, 54), "sent 2 players of December 2026 to the hub 21:1/100 (n");
+    const std::string attach = "^" + member.dir.File("out/craps-league/craps-21-1-101.lgs") + "\n";
+    EXPECT_EQ(member.dir.Read("out/00010064.flo"), attach);
+    std::string problem;
+    std::optional<Standings> sent = DecodeStandings(member.dir.Read("out/craps-league/craps-21-1-101.lgs"), problem);
+    ASSERT_TRUE(sent) << problem;
+    ASSERT_EQ(sent->players.size(), 2u);
+    EXPECT_EQ(sent->players[0].name, "Ann");
+    EXPECT_EQ(sent->players[0].bank, "900");
+
+    member.clock.Set(2026, 12, 22, 12, 0, 0);  // the same second: still a newer number
+    ASSERT_EQ(member.Run("send").status, LeagueStatus::kDone);
+    EXPECT_EQ(member.dir.Read("out/00010064.flo"), attach);
+    EXPECT_GT(DecodeStandings(member.dir.Read("out/craps-league/craps-21-1-101.lgs"), problem)->sequence,
+              sent->sequence);
+
+    // While binkd holds the hub's busy flag nothing is touched.
+    member.dir.Write("out/00010064.bsy", "");
+    const std::string state = member.dir.Read("LEAGUE.DAT");
+    EXPECT_EQ(member.Run("send").status, LeagueStatus::kBusy);
+    EXPECT_EQ(member.dir.Read("LEAGUE.DAT"), state);
+    EXPECT_EQ(member.dir.Read("out/00010064.flo"), attach);
+}
+
+TEST(LeagueCommands, TheCommandsRefuseTheWrongBbsAndAnUnusableConfiguration) {
+    Bbs member("21:1/101");
+    EXPECT_EQ(member.Run("merge").status, LeagueStatus::kRefused);
+    EXPECT_EQ(member.Run("shuffle").line, "usage: craps league send|merge|receive");
+    member.dir.Write("league.cfg", "league Test League\nhub 21:1/100\n");
+    LeagueRun run = member.Run("send");
+    EXPECT_EQ(run.status, LeagueStatus::kRefused);
+    EXPECT_EQ(run.line, "league.cfg has no bbs line");
+    std::remove(member.dir.File("league.cfg").c_str());
+    EXPECT_EQ(member.Run("send").line, "no league: there is no league.cfg");
+    EXPECT_FALSE(member.dir.Exists("LEAGUE.DAT"));
+}
+
+TEST(LeagueCommands, TheHubMergesAndRefusesMalformedOldAndForeignFilesChangingNothing) {
+    Bbs hub("21:1/100", "member 21:1/101\nmember 21:1/102\n");
+    Bbs north("21:1/101"), south("21:1/102");
+    north.dir.Write("CRAPSUSR.DAT", Record("Ann", "12-01-2026", " 900"));
+    south.dir.Write("CRAPSUSR.DAT", Record("Ann", "12-02-2026", " 1500"));
+    hub.dir.Write("CRAPSUSR.DAT", Record("Hal", "11-30-2026", " 5000"));  // last month's: not in this table
+    ASSERT_EQ(north.Run("send").status, LeagueStatus::kDone);
+    const std::string oldStandings = north.dir.Read("out/craps-league/craps-21-1-101.lgs");
+    north.Carry("craps-21-1-101.lgs", hub);
+    ASSERT_EQ(south.Run("send").status, LeagueStatus::kDone);
+    south.Carry("craps-21-1-102.lgs", hub);
+
+    LeagueRun merged = hub.Run("merge");
+    EXPECT_EQ(merged.status, LeagueStatus::kDone);
+    EXPECT_EQ(merged.line, "took 2 standings; the table of December 2026 (2 players) queued for 2 of 2 members");
+    EXPECT_FALSE(hub.dir.Exists("in/craps-21-1-101.lgs"));
+    const std::string table = hub.dir.Read("LEAGUE.TXT");
+    EXPECT_LT(table.find("Ann                             BBS 21:1/102"),
+              table.find("Ann                             BBS 21:1/101"));
+    EXPECT_EQ(hub.dir.Read("out/00010066.flo"), "^" + hub.dir.File("out/craps-league/craps-table-21-1-102.lgt") + "\n");
+
+    // Then the network brings what must change nothing: an old file again, a broken one,
+    // one from a stranger.
+    const std::string state = hub.dir.Read("LEAGUE.DAT");
+    hub.dir.Write("in/craps-21-1-101.lgs", oldStandings);
+    hub.dir.Write("in/craps-21-1-102.lgs", "CRAPS-LEAGUE 1 STANDINGS\nleague Test League\n");
+    std::string stranger = oldStandings;
+    stranger.replace(stranger.find("21:1/101"), 8, "21:1/109");
+    hub.dir.Write("in/craps-21-1-109.lgs", stranger);
+    hub.dir.Write("in/0001abcd.pkt", "mail of another program");
+    merged = hub.Run("merge");
+    EXPECT_EQ(merged.line.substr(0, 48), "took 0 standings, refused 3 (see door.ERR); the ");
+    std::string nowState = hub.dir.Read("LEAGUE.DAT");
+    // Only the table's own number moves on.
+    auto withoutSequence = [](std::string text) { return text.erase(text.find("sequence "), 20); };
+    EXPECT_EQ(withoutSequence(nowState), withoutSequence(state));
+    EXPECT_EQ(hub.dir.Read("LEAGUE.TXT"), table);
+    for (const char* kept : {"in/craps-21-1-101.lgs.bad", "in/craps-21-1-102.lgs.bad", "in/craps-21-1-109.lgs.bad",
+                             "in/0001abcd.pkt"})
+        EXPECT_TRUE(hub.dir.Exists(kept)) << kept;
+    const std::string log = hub.dir.Read("door.ERR");
+    for (const char* why : {"an old file come again", "it is cut short", "which is no member of the league"})
+        EXPECT_NE(log.find(why), std::string::npos) << why << "\n" << log;
+}
+
+TEST(LeagueCommands, AMemberTakesTheNewestTableOfTheMonthFromTheHubOnly) {
+    Bbs north("21:1/101");
+    LeagueTable table{"Test League", *ParseFtnAddress("21:1/100"), "2026-12", 50, std::nullopt,
+                      {{"700", *ParseFtnAddress("21:1/102"), "South BBS", "Ann"}}};
+    north.dir.Write("in/craps-table-21-1-101.lgt", EncodeTable(table));
+    table.sequence = 60;
+    table.places[0].bank = "800";
+    north.dir.Write("in/craps-table-21-1-101.lgt.0", EncodeTable(table));  // binkd's name for a second one
+    LeagueRun run = north.Run("receive");
+    EXPECT_EQ(run.line, "took the table of December 2026 (1 player) from the hub 21:1/100");
+    EXPECT_NE(north.dir.Read("LEAGUE.TXT").find("South BBS                        800"), std::string::npos);
+    EXPECT_NE(north.dir.Read("LEAGUE.ANS").find("\x1b[1;32mSouth BBS"), std::string::npos);
+    EXPECT_FALSE(north.dir.Exists("in/craps-table-21-1-101.lgt"));
+
+    const std::string shown = north.dir.Read("LEAGUE.TXT");
+    const struct {
+        std::uint64_t sequence;
+        const char* month;
+        const char* from;
+    } refused[] = {{60, "2026-12", "21:1/100"}, {70, "2026-11", "21:1/100"}, {70, "2026-12", "21:1/102"}};
+    for (const auto& r : refused) {
+        table.sequence = r.sequence;
+        table.month = r.month;
+        table.from = *ParseFtnAddress(r.from);
+        north.dir.Write("in/craps-table-21-1-101.lgt", EncodeTable(table));
+        EXPECT_EQ(north.Run("receive").line, "no new table in " + north.dir.File("in") + ", refused 1 (see door.ERR)");
+        EXPECT_EQ(north.dir.Read("LEAGUE.TXT"), shown);
+    }
+}
+
+}  // namespace
+}  // namespace craps
