@@ -1,0 +1,59 @@
+// The league's files as the network may bring them: any bytes as standings, a table or
+// the kept states, and as the league's configuration. What is taken must stay within the
+// bounds and read back the same once written again; the table of what is taken renders.
+
+#include "fuzz/fuzz_support.h"
+#include "league/league_config.h"
+#include "league/league_file.h"
+#include "league/league_table.h"
+
+using namespace craps;
+
+namespace {
+
+void CheckEntry(const LeagueEntry& entry) {
+    fuzz::Check(IsBankText(entry.bank), "a bank taken is a bank");
+    fuzz::Check(IsLeagueName(entry.name, kPlayerNameWidth), "a name taken is printable and bounded");
+    fuzz::Check(entry.bbs.empty() || IsLeagueName(entry.bbs, kLeagueNameWidth), "a BBS taken is printable and bounded");
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string bytes(fuzz::Bytes(data, size));
+    std::string problem;
+    if (std::optional<Standings> standings = DecodeStandings(bytes, problem)) {
+        fuzz::Check(standings->players.size() <= kLeaguePlaces, "standings name at most the table's places");
+        for (const LeagueEntry& player : standings->players) CheckEntry(player);
+        std::string again = EncodeStandings(*standings);
+        std::optional<Standings> back = DecodeStandings(again, problem);
+        fuzz::Check(back && EncodeStandings(*back) == again, "standings read back as written");
+
+        LeagueConfig config;
+        config.league = standings->league;
+        config.members = {standings->from};
+        HubState state{standings->league, standings->month, 0, std::nullopt, {}, {}};
+        fuzz::Check(TakeStandings(state, config, *standings).empty(), "standings of a member for the month are taken");
+        fuzz::Check(!TakeStandings(state, config, *standings).empty(), "the same standings again are refused");
+        PlainLeagueTable(TableOf(state, config, 1));
+    } else {
+        fuzz::Check(!problem.empty(), "a refusal says why");
+    }
+    if (std::optional<LeagueTable> table = DecodeTable(bytes, problem)) {
+        fuzz::Check(table->places.size() <= kLeaguePlaces, "a table has at most its places");
+        for (const LeagueEntry& place : table->places) CheckEntry(place);
+        std::string again = EncodeTable(*table);
+        std::optional<LeagueTable> back = DecodeTable(again, problem);
+        fuzz::Check(back && EncodeTable(*back) == again, "a table reads back as written");
+        AnsiLeagueTable(*table);
+    }
+    if (std::optional<HubState> hub = DecodeHubState(bytes, problem)) {
+        std::string again = EncodeHubState(*hub);
+        std::optional<HubState> back = DecodeHubState(again, problem);
+        fuzz::Check(back && EncodeHubState(*back) == again, "the hub's state reads back as written");
+    }
+    DecodeMemberState(bytes, problem);
+    LeagueConfigRead read = ParseLeagueConfig(bytes, "league.cfg");
+    fuzz::Check(read.config.has_value() != !read.problem.empty(), "a configuration is taken or says why not");
+    return 0;
+}
