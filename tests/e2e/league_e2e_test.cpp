@@ -1,0 +1,310 @@
+// A league of three BBSes on this machine, as sysops run one: each BBS a folder with the
+// built door and a binkd of its own on a loopback port, the links protected by session
+// passwords. Callers play at both members; the members send, binkd carries, the hub
+// merges, binkd carries the table back, the members receive it and show it.
+#include <gtest/gtest.h>
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/support/door_fixture.h"
+#include "tests/support/door_process.h"
+#include "tests/support/shell.h"
+
+namespace craps {
+namespace {
+
+using testing::Capture;
+using testing::DoorProcess;
+using testing::Quote;
+using testing::TempDir;
+
+enum Prompt : std::size_t { kAnsiQuestion, kPressEnter, kMenu, kBet, kCover };
+const std::vector<std::string> kPrompts = {"Do you wish to use ANSI graphics? (Y/N): ", " to continue <--",
+                                           "Enter Choice: ", " to Quit > ", "Do you cover? (y/N): "};
+constexpr double kStepSeconds = 30;
+
+int FreeLoopbackPort() {
+    int probe = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ::bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    ::getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length);
+    ::close(probe);
+    return ntohs(address.sin_port);
+}
+
+bool Listens(int port) {
+    int probe = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(static_cast<std::uint16_t>(port));
+    bool connected = ::connect(probe, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    ::close(probe);
+    return connected;
+}
+
+struct Link {
+    std::string address;
+    int port;
+    std::string password;
+};
+
+// One BBS: the door's folder, binkd's folders inside it, its league and binkd set-ups.
+struct Bbs {
+    TempDir dir;
+    std::string name, address;
+    int port = FreeLoopbackPort();
+
+    Bbs(std::string bbsName, std::string ftnAddress) : name(std::move(bbsName)), address(std::move(ftnAddress)) {
+        for (const char* folder : {"in", "insecure", "partial", "out"}) ::mkdir(dir.File(folder).c_str(), 0777);
+        dir.Write("craps.cfg", name + "\r\nJohn\r\nSysop\r\nDOOR.SYS\r\nDOOR.SYS\r\nSCORES.TXT\r\nSCORES.ANS\r\n3\r\nNO\r\n");
+    }
+    void WriteLeague(const std::string& hub, const std::vector<std::string>& members) const {
+        std::string text = "league Loopback League\nbbs " + name + "\naddress " + address + "\nhub " + hub +
+                           "\noutbound " + dir.File("out") + "\ninbound " + dir.File("in") + "\n";
+        for (const std::string& member : members) text += "member " + member + "\n";
+        dir.Write("league.cfg", text);
+    }
+    // binkd as the README sets it up: only password-protected sessions deliver to the
+    // inbound the door reads.
+    void WriteBinkd(const std::vector<Link>& links) const {
+        std::string text = "domain fidonet " + dir.File("out") + " 21\naddress " + address +
+                           "@fidonet\nsysname \"" + name + "\"\nsysop \"Sysop\"\nlocation \"Loopback\"\n"
+                           "nodeinfo 115200,TCP,BINKP\nbindaddr 127.0.0.1\niport " + std::to_string(port) +
+                           "\ninbound " + dir.File("in") + "\ninbound-nonsecure " + dir.File("insecure") +
+                           "\ntemp-inbound " + dir.File("partial") + "\nlog " + dir.File("binkd.log") +
+                           "\nloglevel 4\nconlog 0\npid-file " + dir.File("binkd.pid") + "\n";
+        for (const Link& link : links)
+            text += "node " + link.address + "@fidonet 127.0.0.1:" + std::to_string(link.port) + " " + link.password + "\n";
+        dir.Write("binkd.cfg", text);
+    }
+    void WriteCaller(const std::string& caller) const {
+        dir.Write("DOOR.SYS", "COM1:\r\n2400\r\n8\r\n\r\n\r\n\r\n\r\n\r\n\r\n" + caller +
+                                  "\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n30\r\nGR\r\n");
+    }
+    // A league command of the built door, run in the folder as cron would: its line and status.
+    std::string League(const std::string& command) const {
+        return Capture("cd " + Quote(dir.Path()) + " && " + Quote(CRAPS_BINARY) + " league " + command +
+                       " 2>&1; echo \"status $?\"");
+    }
+    // binkd polls the hub and quits when the session is done.
+    std::string Poll(const std::string& hub) const {
+        return Capture("cd " + Quote(dir.Path()) + " && timeout 60 binkd -p -P " + hub + " binkd.cfg 2>&1; echo \"status $?\"");
+    }
+    // The players of the month from the player file: name and bank.
+    std::vector<std::pair<std::string, std::string>> Players() const {
+        std::string bytes = dir.Read("CRAPSUSR.DAT");
+        std::vector<std::pair<std::string, std::string>> players;
+        auto trimmed = [](std::string text) {
+            text.erase(0, text.find_first_not_of(' '));
+            return text.erase(text.find_last_not_of(' ') + 1);
+        };
+        for (std::size_t at = 0; at + 59 <= bytes.size(); at += 59)
+            players.emplace_back(trimmed(bytes.substr(at, 30)), trimmed(bytes.substr(at + 44, 15)));
+        return players;
+    }
+};
+
+// The hub's binkd, listening until the test ends.
+class Server {
+public:
+    explicit Server(const Bbs& hub) {
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            if (::chdir(hub.dir.Path().c_str()) != 0) ::_exit(126);
+            int quiet = ::open("/dev/null", O_WRONLY);
+            ::dup2(quiet, 1);
+            ::dup2(quiet, 2);
+            ::execlp("binkd", "binkd", "-s", "binkd.cfg", static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        for (int tries = 0; tries < 100 && !Listens(hub.port); ++tries)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    ~Server() {
+        ::kill(pid_, SIGTERM);
+        ::waitpid(pid_, nullptr, 0);
+    }
+
+private:
+    pid_t pid_ = -1;
+};
+
+const std::string& At(DoorProcess& door, Prompt expected) {
+    std::optional<std::size_t> prompt = door.CallerAwaits(kPrompts, kStepSeconds);
+    EXPECT_EQ(prompt, expected) << door.CallerSince();
+    return door.CallerSince();
+}
+
+// A visit by the caller of DOOR.SYS: one $1 bet, declining any side bet, then quitting.
+void PlayOneBet(const Bbs& bbs) {
+    DoorProcess door(bbs.dir.Path(), "craps.cfg");
+    At(door, kAnsiQuestion);
+    door.CallerTypes("n\r");
+    At(door, kPressEnter);
+    door.CallerTypes("\r");
+    At(door, kMenu);
+    door.CallerTypes("p\r");
+    int bets = 0;
+    for (;;) {
+        std::optional<std::size_t> prompt = door.CallerAwaits(kPrompts, kStepSeconds);
+        ASSERT_TRUE(prompt) << door.CallerSince();
+        if (*prompt == kBet) {
+            door.CallerTypes(bets++ == 0 ? "1\r" : "q\r");
+        } else if (*prompt == kCover) {
+            door.CallerTypes("n\r");
+        } else {
+            ASSERT_EQ(*prompt, kPressEnter) << door.CallerSince();
+            door.CallerTypes("\r");
+            if (door.CallerSince().find("YOU HAVE $") != std::string::npos) break;
+        }
+    }
+    EXPECT_EQ(door.WaitForExit(kStepSeconds), 0);
+}
+
+// A player record of this month for the player files the callers join.
+std::string Record(const std::string& name, const std::string& bank) {
+    std::time_t now = std::time(nullptr);
+    char date[16];
+    std::strftime(date, sizeof date, "%m-%d-%Y", std::localtime(&now));
+    std::string record = name;
+    record.resize(30, ' ');
+    std::string padded = " " + bank;
+    padded.resize(15, ' ');
+    return record + date + std::string("\0\0\x80\x3f", 4) + padded;
+}
+
+// The rows of a plain league table: name, BBS, bank.
+std::vector<std::string> TableRows(const std::string& table) {
+    std::vector<std::string> rows;
+    for (std::size_t at = table.find("   #"); at != std::string::npos; at = table.find("   #", at + 1)) {
+        std::string row = table.substr(at, table.find("\r\n", at) - at);
+        auto field = [&row](std::size_t from, std::size_t width) {
+            std::string text = row.substr(from, width);
+            text.erase(0, text.find_first_not_of(' '));
+            return text.erase(text.find_last_not_of(' ') + 1);
+        };
+        rows.push_back(field(8, 30) + " | " + field(40, 20) + " | " + field(61, 15));
+    }
+    return rows;
+}
+
+TEST(League, ThreeBbsesOverBinkdShowBothMembersPlayersInOneTable) {
+    if (Capture("command -v binkd").empty()) GTEST_SKIP() << "no binkd";
+    Bbs hub("Hub BBS", "21:1/100"), north("North BBS", "21:1/101"), south("South BBS", "21:1/102");
+    hub.WriteLeague("21:1/100", {"21:1/101", "21:1/102"});
+    north.WriteLeague("21:1/100", {});
+    south.WriteLeague("21:1/100", {});
+    hub.WriteBinkd({{"21:1/101", north.port, "north-secret"}, {"21:1/102", south.port, "south-secret"}});
+    north.WriteBinkd({{"21:1/100", hub.port, "north-secret"}});
+    south.WriteBinkd({{"21:1/100", hub.port, "south-secret"}});
+
+    // Two players of one name, one at each member, and a caller at each.
+    north.dir.Write("CRAPSUSR.DAT", Record("Ann Player", "900"));
+    south.dir.Write("CRAPSUSR.DAT", Record("Ann Player", "400") + Record("Cy Rich", "5000"));
+    north.WriteCaller("Jane Caller");
+    south.WriteCaller("Sam Caller");
+    PlayOneBet(north);
+    PlayOneBet(south);
+
+    EXPECT_NE(north.League("send").find("sent 2 players of "), std::string::npos);
+    EXPECT_NE(south.League("send").find("sent 3 players of "), std::string::npos);
+    const std::string oldStandings = north.dir.Read("out/craps-league/craps-21-1-101.lgs");
+    {
+        Server server(hub);
+        for (const Bbs* member : {&north, &south}) EXPECT_NE(member->Poll("21:1/100").find("status 0"), std::string::npos);
+        EXPECT_TRUE(hub.dir.Exists("in/craps-21-1-101.lgs"));
+        EXPECT_TRUE(hub.dir.Exists("in/craps-21-1-102.lgs"));
+        std::string merged = hub.League("merge");
+        EXPECT_NE(merged.find("took 2 standings; the table of "), std::string::npos) << merged;
+        EXPECT_NE(merged.find("(5 players) queued for 2 of 2 members\nstatus 0"), std::string::npos) << merged;
+        for (const Bbs* member : {&north, &south}) EXPECT_NE(member->Poll("21:1/100").find("status 0"), std::string::npos);
+    }
+    EXPECT_NE(hub.dir.Read("binkd.log").find("pwd protected session"), std::string::npos);
+    // No binkd is left running in any of the three folders.
+    for (const Bbs* bbs : {&hub, &north, &south})
+        EXPECT_EQ(Capture("for p in $(pgrep -x binkd); do readlink /proc/$p/cwd; done | grep -Fx " + Quote(bbs->dir.Path())),
+                  "");
+
+    // The table, from the players' files as the visits left them: richest first, of equal
+    // banks the BBS with the lower address first.
+    struct Row {
+        std::string name, bbs, bank;
+        int order;
+    };
+    std::vector<Row> expected;
+    for (const Bbs* member : {&north, &south})
+        for (const auto& [name, bank] : member->Players())
+            expected.push_back({name, member->name, bank, member == &north ? 0 : 1});
+    std::stable_sort(expected.begin(), expected.end(), [](const Row& a, const Row& b) {
+        double left = std::atof(a.bank.c_str()), right = std::atof(b.bank.c_str());
+        return left != right ? left > right : a.order < b.order;
+    });
+    std::vector<std::string> rows;
+    for (const Row& row : expected) rows.push_back(row.name + " | " + row.bbs + " | " + row.bank);
+    ASSERT_EQ(rows.size(), 5u);
+    EXPECT_EQ(rows[0], "Cy Rich | South BBS | 5000");
+
+    for (const Bbs* member : {&north, &south}) {
+        std::string received = member->League("receive");
+        EXPECT_NE(received.find("took the table of "), std::string::npos) << received;
+        EXPECT_EQ(TableRows(member->dir.Read("LEAGUE.TXT")), rows) << member->name;
+    }
+    EXPECT_EQ(TableRows(hub.dir.Read("LEAGUE.TXT")), rows);
+
+    // The caller at north sees it after the BBS's own scoreboard.
+    {
+        DoorProcess door(north.dir.Path(), "craps.cfg");
+        At(door, kAnsiQuestion);
+        door.CallerTypes("n\r");
+        At(door, kPressEnter);
+        door.CallerTypes("\r");
+        At(door, kMenu);
+        door.CallerTypes("v\r");
+        EXPECT_NE(At(door, kPressEnter).find("VORMISTADE CRAPS SCOREBOARD"), std::string::npos);
+        door.CallerTypes("\r");
+        const std::string page = At(door, kPressEnter);
+        EXPECT_NE(page.find("VORMISTADE CRAPS LEAGUE TABLE"), std::string::npos) << page;
+        EXPECT_EQ(TableRows(page), rows) << page;
+        door.CallerTypes("\r");
+        At(door, kMenu);
+        door.CallerTypes("q\r");
+        At(door, kPressEnter);
+        door.CallerTypes("\r");
+        EXPECT_EQ(door.WaitForExit(kStepSeconds), 0);
+    }
+
+    // An old file come again and a broken one, put into the hub's inbound, change nothing.
+    const std::string table = hub.dir.Read("LEAGUE.TXT"), ansiTable = hub.dir.Read("LEAGUE.ANS");
+    const std::string state = hub.dir.Read("LEAGUE.DAT");
+    hub.dir.Write("in/craps-21-1-101.lgs", oldStandings);
+    hub.dir.Write("in/craps-21-1-102.lgs", oldStandings.substr(0, oldStandings.size() / 2));
+    std::string merged = hub.League("merge");
+    EXPECT_NE(merged.find("took 0 standings, refused 2 (see door.ERR)"), std::string::npos) << merged;
+    EXPECT_EQ(hub.dir.Read("LEAGUE.TXT"), table);
+    EXPECT_EQ(hub.dir.Read("LEAGUE.ANS"), ansiTable);
+    auto withoutTableNumber = [](std::string text) { return text.erase(text.find("\nsequence "), 20); };
+    EXPECT_EQ(withoutTableNumber(hub.dir.Read("LEAGUE.DAT")), withoutTableNumber(state));
+    const std::string log = hub.dir.Read("door.ERR");
+    EXPECT_NE(log.find("an old file come again"), std::string::npos) << log;
+    EXPECT_NE(log.find("it is cut short"), std::string::npos) << log;
+}
+
+}  // namespace
+}  // namespace craps
