@@ -10,7 +10,7 @@ CRAPS_DOOR_PACKAGES=(g++ make cmake pkg-config libncurses-dev)
 # dependencies; and clang with its runtime libraries (libFuzzer and the sanitizers)
 # for the fuzz targets. libclang-rt-dev is the runtime of Debian's default clang, on
 # Debian 12 and 13 alike.
-CRAPS_TEST_PACKAGES=(libgtest-dev tmux inetutils-telnet groff-base dpkg-dev file clang libclang-rt-dev)
+CRAPS_TEST_PACKAGES=(libgtest-dev tmux inetutils-telnet binkd groff-base dpkg-dev file clang libclang-rt-dev)
 
 # install_missing_packages PACKAGE...
 install_missing_packages() {

@@ -31,6 +31,10 @@ expected='./usr/games/craps
 ./usr/share/doc/craps/examples/craps.cfg
 ./usr/share/doc/craps/examples/enigma/door-menu.hjson
 ./usr/share/doc/craps/examples/enigma/enigma-door
+./usr/share/doc/craps/examples/league/hub-binkd.cfg
+./usr/share/doc/craps/examples/league/hub-league.cfg
+./usr/share/doc/craps/examples/league/member-binkd.cfg
+./usr/share/doc/craps/examples/league/member-league.cfg
 ./usr/share/doc/craps/examples/make-pcboard-sys
 ./usr/share/man/man6/craps.6.gz'
 files=$(dpkg-deb -c "$package" | awk '$1 !~ /^d/ {print $6}' | sort)

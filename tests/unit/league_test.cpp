@@ -1,6 +1,8 @@
 // The league's configuration, its files as the network brings them, and the hub's table.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -34,6 +36,17 @@ TEST(LeagueConfig, TakesEveryLineOfAHubsConfiguration) {
     EXPECT_EQ(FtnText(config.members[1]), "21:1/102.7");
     EXPECT_EQ(config.ansiTable, "LEAGUE.ANS");
     EXPECT_EQ(config.plainTable, "LEAGUE.TXT");
+}
+
+TEST(LeagueConfig, TheExamplesAreConfigurationsTheDoorTakes) {
+    for (const char* name : {"hub-league.cfg", "member-league.cfg"}) {
+        std::ifstream file(std::string(CRAPS_SOURCE_DIR) + "/examples/league/" + name);
+        std::stringstream bytes;
+        bytes << file.rdbuf();
+        LeagueConfigRead read = ParseLeagueConfig(bytes.str(), name);
+        ASSERT_TRUE(read.config) << name << ": " << read.problem;
+        EXPECT_EQ(read.config->IsHub(), read.config->members.size() == 2) << name;
+    }
 }
 
 TEST(LeagueConfig, AnUnusableConfigurationNamesItsLine) {
