@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "common/numbers.h"
+#include "game/board_style.h"
 #include "game/player_record.h"
 #include "platform/ansi_interpreter.h"
 #include "terminal/colour.h"
@@ -16,18 +17,10 @@ namespace craps {
 
 namespace {
 
-const std::string kEscape = "\x1b";
-const std::string kClear = kEscape + "[2J";
-const std::string kWhite = kEscape + "[1;37m";
-const std::string kRed = kEscape + "[1;31m";
-const std::string kGreen = kEscape + "[1;32m";
-const std::string kCyan = kEscape + "[1;36m";
-const std::string kYellow = kEscape + "[1;33m";
-const std::string kLineEnd = "\r\n";
+using namespace board;
+
 const std::string kComputer = "Computer";
 
-std::string Blanks(std::size_t count) { return std::string(count, ' '); }
-std::string Rule(std::size_t count) { return std::string(count, '\xC4'); }
 
 std::string NameColumn(const std::string& name) { return FitField(name, kNameWidth); }
 

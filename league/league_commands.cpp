@@ -68,10 +68,13 @@ struct Arrival {
     std::string bytes;
 };
 
-int ReadArrivals(Files& files, const LeagueConfig& config, const std::string& extension,
-                 std::vector<Arrival>& arrivals, std::vector<std::string>& refusals) {
+// The league's files of the kind in the inbound, read; one that cannot be read is noted
+// and counted as refused. Or, when the inbound cannot be listed, the line the run ends with.
+std::optional<LeagueRun> ReadArrivals(Files& files, const LeagueConfig& config, const std::string& extension,
+                                      std::vector<Arrival>& arrivals, std::size_t& refused) {
     std::vector<std::string> names;
-    if (int failure = files.List(config.inbound, names)) return failure;
+    if (int failure = files.List(config.inbound, names))
+        return Said(LeagueStatus::kFailure, Failed(failure, "listing the inbound " + config.inbound));
     std::sort(names.begin(), names.end());
     for (const std::string& name : names) {
         if (!IsLeagueFileName(name, extension)) continue;
@@ -79,12 +82,14 @@ int ReadArrivals(Files& files, const LeagueConfig& config, const std::string& ex
         if (!files.KindOf(path).empty()) continue;
         Arrival arrival{name, {}};
         if (int failure = files.ReadAtMost(path, kLargestLeagueFile, arrival.bytes)) {
-            if (failure != error::kFileNotFound) refusals.push_back(name + ": " + Failed(failure, "reading it"));
+            if (failure == error::kFileNotFound) continue;  // taken away since the listing
+            Note(files, "could not take " + path + ": " + Failed(failure, "reading it"));
+            ++refused;
             continue;
         }
         arrivals.push_back(std::move(arrival));
     }
-    return error::kNone;
+    return std::nullopt;
 }
 
 // A file refused: kept aside as NAME.bad for the sysop to look at, never read again.
@@ -163,16 +168,20 @@ int OwnPlayers(Files& files, const std::string& month, std::vector<LeagueEntry>&
     });
 }
 
+// The state kept between runs, as it is when there is none yet; or, when it cannot be
+// read, the line the run ends with.
 template <typename State>
-int ReadState(Files& files, std::optional<State>& state, std::string& problem,
-              std::optional<State> (*decode)(const std::string&, std::string&)) {
+std::optional<LeagueRun> ReadState(Files& files, State& state,
+                                   std::optional<State> (*decode)(const std::string&, std::string&)) {
     std::string bytes;
     int failure = files.Read(kLeagueStateFile, bytes);
-    if (failure == error::kFileNotFound) return error::kNone;
-    if (failure) return failure;
-    state = decode(bytes, problem);
-    if (!state) problem = std::string(kLeagueStateFile) + " cannot be read: " + problem;
-    return error::kNone;
+    if (failure == error::kFileNotFound) return std::nullopt;
+    if (failure) return Said(LeagueStatus::kFailure, Failed(failure, std::string("reading ") + kLeagueStateFile));
+    std::string problem;
+    std::optional<State> read = decode(bytes, problem);
+    if (!read) return Said(LeagueStatus::kFailure, std::string(kLeagueStateFile) + " cannot be read: " + problem);
+    state = *read;
+    return std::nullopt;
 }
 
 int WriteState(Files& files, const std::string& bytes) {
@@ -200,12 +209,8 @@ std::string Refused(std::size_t count) {
 
 LeagueRun Send(Files& files, const LeagueConfig& config, const LocalTime& now) {
     if (config.IsHub()) return Said(LeagueStatus::kRefused, "this BBS is the league's hub: its players go into the table at each merge");
-    std::optional<MemberState> state;
-    std::string problem;
-    if (int failure = ReadState(files, state, problem, DecodeMemberState))
-        return Said(LeagueStatus::kFailure, Failed(failure, std::string("reading ") + kLeagueStateFile));
-    if (!problem.empty()) return Said(LeagueStatus::kFailure, problem);
-    MemberState member = state.value_or(MemberState{});
+    MemberState member;
+    if (std::optional<LeagueRun> failed = ReadState(files, member, DecodeMemberState)) return *failed;
 
     Standings standings;
     standings.league = config.league;
@@ -217,6 +222,7 @@ LeagueRun Send(Files& files, const LeagueConfig& config, const LocalTime& now) {
         return Said(LeagueStatus::kFailure, Failed(failure, std::string("reading the player file ") + kPlayerFile));
     standings.players = RankedPlaces(standings.players);
 
+    std::string problem;
     LeagueStatus queued = Queue(files, config, config.hub, "craps-" + AddressSlug(config.address) + ".lgs",
                                 EncodeStandings(standings), problem);
     if (queued != LeagueStatus::kDone) return Said(queued, problem);
@@ -232,13 +238,9 @@ LeagueRun Merge(Files& files, const LeagueConfig& config, const LocalTime& now) 
     if (!config.IsHub())
         return Said(LeagueStatus::kRefused, "only the league's hub merges; this BBS is " + FtnText(config.address) +
                                                 " and the hub is " + FtnText(config.hub));
-    std::optional<HubState> state;
-    std::string problem;
-    if (int failure = ReadState(files, state, problem, DecodeHubState))
-        return Said(LeagueStatus::kFailure, Failed(failure, std::string("reading ") + kLeagueStateFile));
-    if (!problem.empty()) return Said(LeagueStatus::kFailure, problem);
     const std::string month = MonthText(now.year, now.month);
-    HubState hub = state.value_or(HubState{config.league, month, 0, std::nullopt, {}, {}});
+    HubState hub{config.league, month, 0, std::nullopt, {}, {}};
+    if (std::optional<LeagueRun> failed = ReadState(files, hub, DecodeHubState)) return *failed;
     hub.league = config.league;
     EnterMonth(hub, month);
 
@@ -248,14 +250,8 @@ LeagueRun Merge(Files& files, const LeagueConfig& config, const LocalTime& now) 
     TakeOwnPlayers(hub, config, own);
 
     std::vector<Arrival> arrivals;
-    std::vector<std::string> unreadable;
-    if (int failure = ReadArrivals(files, config, ".lgs", arrivals, unreadable))
-        return Said(LeagueStatus::kFailure, Failed(failure, "listing the inbound " + config.inbound));
     std::size_t refused = 0;
-    for (const std::string& why : unreadable) {
-        Note(files, "could not take " + why);
-        ++refused;
-    }
+    if (std::optional<LeagueRun> failed = ReadArrivals(files, config, ".lgs", arrivals, refused)) return *failed;
     // Older standings first, so that of two from one member the newer one stands.
     std::vector<std::pair<Standings, std::string>> readable;
     for (const Arrival& arrival : arrivals) {
@@ -276,6 +272,7 @@ LeagueRun Merge(Files& files, const LeagueConfig& config, const LocalTime& now) 
             Refuse(files, config, name, why), ++refused;
     }
 
+    std::string problem;
     LeagueTable table = TableOf(hub, config, NextSequence(hub.tableSequence, now));
     hub.tableSequence = table.sequence;
     if (int failure = WriteState(files, EncodeHubState(hub)))
@@ -306,23 +303,13 @@ LeagueRun Merge(Files& files, const LeagueConfig& config, const LocalTime& now) 
 
 LeagueRun Receive(Files& files, const LeagueConfig& config, const LocalTime& now) {
     if (config.IsHub()) return Said(LeagueStatus::kRefused, "this BBS is the league's hub: its table is made by the merge");
-    std::optional<MemberState> state;
-    std::string problem;
-    if (int failure = ReadState(files, state, problem, DecodeMemberState))
-        return Said(LeagueStatus::kFailure, Failed(failure, std::string("reading ") + kLeagueStateFile));
-    if (!problem.empty()) return Said(LeagueStatus::kFailure, problem);
-    MemberState member = state.value_or(MemberState{});
+    MemberState member;
+    if (std::optional<LeagueRun> failed = ReadState(files, member, DecodeMemberState)) return *failed;
     const std::string month = MonthText(now.year, now.month);
 
     std::vector<Arrival> arrivals;
-    std::vector<std::string> unreadable;
-    if (int failure = ReadArrivals(files, config, ".lgt", arrivals, unreadable))
-        return Said(LeagueStatus::kFailure, Failed(failure, "listing the inbound " + config.inbound));
     std::size_t refused = 0;
-    for (const std::string& why : unreadable) {
-        Note(files, "could not take " + why);
-        ++refused;
-    }
+    if (std::optional<LeagueRun> failed = ReadArrivals(files, config, ".lgt", arrivals, refused)) return *failed;
     std::optional<LeagueTable> newest;
     std::vector<std::string> good;
     for (const Arrival& arrival : arrivals) {
@@ -337,6 +324,7 @@ LeagueRun Receive(Files& files, const LeagueConfig& config, const LocalTime& now
         if (!newest || table->sequence > newest->sequence) newest = table;
     }
     if (!newest) return Said(LeagueStatus::kDone, "no new table in " + config.inbound + Refused(refused));
+    std::string problem;
     if (WriteTableFiles(files, config, *newest, problem)) return Said(LeagueStatus::kFailure, problem);
     member.received = newest->sequence;
     if (int failure = WriteState(files, EncodeMemberState(member)))

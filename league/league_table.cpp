@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "common/numbers.h"
+#include "game/board_style.h"
 #include "game/player_record.h"
 #include "game/scoreboard.h"
 
@@ -10,18 +11,10 @@ namespace craps {
 
 namespace {
 
-const std::string kEscape = "\x1b";
-const std::string kClear = kEscape + "[2J";
-const std::string kWhite = kEscape + "[1;37m";
-const std::string kRed = kEscape + "[1;31m";
-const std::string kGreen = kEscape + "[1;32m";
-const std::string kCyan = kEscape + "[1;36m";
-const std::string kYellow = kEscape + "[1;33m";
-const std::string kLineEnd = "\r\n";
+using namespace board;
+
 constexpr std::size_t kBbsWidth = 20;
 
-std::string Blanks(std::size_t count) { return std::string(count, ' '); }
-std::string Rule(std::size_t count) { return std::string(count, '\xC4'); }
 std::string Place(std::size_t index) { return FitField("#" + std::to_string(index + 1) + ")", 5); }
 
 std::string ChampionLine(const LeagueTable& table) {

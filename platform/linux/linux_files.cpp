@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <ctime>
+#include <limits>
 #include <vector>
 
 namespace craps {
@@ -190,21 +191,7 @@ std::string LinuxFiles::Resolve(const std::string& name) const {
 }
 
 int LinuxFiles::Read(const std::string& name, std::string& bytes) {
-    bytes.clear();
-    std::string path = Resolve(name);
-    if (path.empty()) return error::kBadFileName;
-    Descriptor file{-1};
-    if (int failure = OpenRegular(path, O_RDONLY, file)) return failure;
-    char block[8192];
-    for (;;) {
-        ssize_t got = ::read(file.fd, block, sizeof block);
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            return FileErrorCode(errno);
-        }
-        if (got == 0) return error::kNone;
-        bytes.append(block, static_cast<std::size_t>(got));
-    }
+    return ReadAtMost(name, std::numeric_limits<std::size_t>::max(), bytes);
 }
 
 int LinuxFiles::Write(const std::string& name, std::string_view bytes) {
@@ -321,7 +308,8 @@ int LinuxFiles::ReadAtMost(const std::string& name, std::size_t limit, std::stri
     if (int failure = OpenRegular(path, O_RDONLY, file)) return failure;
     char block[8192];
     while (bytes.size() <= limit) {
-        std::size_t wanted = std::min(sizeof block, limit + 1 - bytes.size());
+        std::size_t left = limit - bytes.size();  // one byte more is read, to tell a larger file
+        std::size_t wanted = left < sizeof block ? left + 1 : sizeof block;
         ssize_t got = ::read(file.fd, block, wanted);
         if (got < 0) {
             if (errno == EINTR) continue;
