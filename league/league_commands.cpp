@@ -150,7 +150,7 @@ LeagueStatus Queue(Files& files, const LeagueConfig& config, const FtnAddress& t
     return status;
 }
 
-// This BBS's players of the month, best first: none while the player file is still of an
+// This BBS's players of the month: none while the player file is still of an
 // earlier month (no visit has handed it over yet).
 int OwnPlayers(Files& files, const std::string& month, std::vector<LeagueEntry>& players) {
     players.clear();
