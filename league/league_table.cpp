@@ -1,6 +1,7 @@
 #include "league/league_table.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "common/numbers.h"
 #include "game/board_style.h"
@@ -109,7 +110,11 @@ LeagueTable TableOf(const HubState& state, const LeagueConfig& config, std::uint
     table.month = state.month;
     table.sequence = sequence;
     table.champion = state.champion;
-    table.places = RankedPlaces(state.players);
+    // A BBS the sysop has taken off the member list leaves the table at once.
+    std::vector<LeagueEntry> players;
+    std::copy_if(state.players.begin(), state.players.end(), std::back_inserter(players),
+                 [&](const LeagueEntry& player) { return player.from == config.address || config.IsMember(player.from); });
+    table.places = RankedPlaces(players);
     return table;
 }
 

@@ -25,7 +25,7 @@ void EnterMonth(HubState& state, const std::string& month);
 std::string TakeStandings(HubState& state, const LeagueConfig& config, const Standings& standings);
 // The hub's own players, which come from its own player file.
 void TakeOwnPlayers(HubState& state, const LeagueConfig& config, const std::vector<LeagueEntry>& players);
-// The table of the hub's month as it now stands.
+// The table of the hub's month as it now stands: the hub's players and its members'.
 LeagueTable TableOf(const HubState& state, const LeagueConfig& config, std::uint64_t sequence);
 // Why a member refuses a table that came in, or empty when it takes it.
 std::string CheckTable(const LeagueTable& table, const LeagueConfig& config, const std::string& month,

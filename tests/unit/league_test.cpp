@@ -241,6 +241,9 @@ TEST(LeagueTable, TheHubTakesOnlyNewStandingsOfItsMembersForItsMonth) {
     ASSERT_EQ(table.places.size(), 2u);
     EXPECT_EQ(table.places[0].bank, "950");
     EXPECT_EQ(FtnText(table.places[1].from), "21:1/102.7");
+    // A member taken off the list leaves the table.
+    config.members.pop_back();
+    EXPECT_EQ(TableOf(state, config, 11).places.size(), 1u);
 }
 
 TEST(LeagueTable, TheFirstMergeOfAMonthKeepsLastMonthsBestAsChampion) {
