@@ -12,14 +12,16 @@ namespace {
 enum class LeagueKey { kLeague, kBbs, kAddress, kHub, kOutbound, kInbound, kMember, kAnsiTable, kPlainTable };
 
 const std::map<std::string, LeagueKey> kKeys = {
-    {"league", LeagueKey::kLeague},     {"bbs", LeagueKey::kBbs},         {"address", LeagueKey::kAddress},
-    {"hub", LeagueKey::kHub},           {"outbound", LeagueKey::kOutbound}, {"inbound", LeagueKey::kInbound},
-    {"member", LeagueKey::kMember},     {"ansi-table", LeagueKey::kAnsiTable}, {"plain-table", LeagueKey::kPlainTable}};
+    {"league", LeagueKey::kLeague},         {"bbs", LeagueKey::kBbs},
+    {"address", LeagueKey::kAddress},       {"hub", LeagueKey::kHub},
+    {"outbound", LeagueKey::kOutbound},     {"inbound", LeagueKey::kInbound},
+    {"member", LeagueKey::kMember},         {"ansi-table", LeagueKey::kAnsiTable},
+    {"plain-table", LeagueKey::kPlainTable}};
 
 // The keys every configuration needs, in the order the README gives them.
-const std::pair<LeagueKey, const char*> kNeeded[] = {{LeagueKey::kLeague, "league"},     {LeagueKey::kBbs, "bbs"},
-                                               {LeagueKey::kAddress, "address"},   {LeagueKey::kHub, "hub"},
-                                               {LeagueKey::kOutbound, "outbound"}, {LeagueKey::kInbound, "inbound"}};
+const std::pair<LeagueKey, const char*> kNeeded[] = {
+    {LeagueKey::kLeague, "league"}, {LeagueKey::kBbs, "bbs"},           {LeagueKey::kAddress, "address"},
+    {LeagueKey::kHub, "hub"},       {LeagueKey::kOutbound, "outbound"}, {LeagueKey::kInbound, "inbound"}};
 
 bool IsAbsoluteFolder(const std::string& text) {
     return text.size() > 1 && text[0] == '/' && text.find('\0') == std::string::npos;

@@ -24,11 +24,11 @@ inline constexpr int kIllegalFunctionCall = 5;  // a value the door cannot use
 inline constexpr int kBadFileNameOrNumber = 52;
 inline constexpr int kFileNotFound = 53;
 inline constexpr int kDeviceIo = 57;
+inline constexpr int kFileAlreadyExists = 58;
 inline constexpr int kInputPastEnd = 62;  // a file ended before what had to be read
 inline constexpr int kBadRecordNumber = 63;  // a record that cannot be what it stands for
 inline constexpr int kBadFileName = 64;
 inline constexpr int kPermissionDenied = 70;
-inline constexpr int kFileAlreadyExists = 58;
 inline constexpr int kPathAccess = 75;  // any other failure of a file
 }  // namespace error
 

@@ -1,4 +1,5 @@
-// The door's program: one run is one caller's visit. See README.md for the exit statuses.
+// The door's program: one run is one caller's visit, or one of the league's commands. See
+// README.md for the exit statuses.
 #include <cstdlib>
 #include <exception>
 #include <iostream>
