@@ -128,7 +128,9 @@ TEST(FifoInPlace, OfEveryFileEndsTheVisitAtOnceAndSaysWhatItIs) {
         EXPECT_TRUE(said) << c.name << ": " << ::testing::PrintToString(platform.warnings);
         bool named = false;
         for (const std::string& warning : platform.warnings) named = named || warning.find("FIFO") != std::string::npos;
-        if (std::string(c.name) != "door.ERR" && std::string(c.name) != "CRAPS.LOG") EXPECT_TRUE(named) << c.name;
+        if (std::string(c.name) != "door.ERR" && std::string(c.name) != "CRAPS.LOG") {
+            EXPECT_TRUE(named) << c.name;
+        }
     }
 }
 
