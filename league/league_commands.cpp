@@ -40,9 +40,8 @@ std::string AddressSlug(const FtnAddress& address) {
     return slug;
 }
 
-void Note(Files& files, const std::string& text) {
-    files.Append(kErrorLog, std::string(kProgramTitle) + ": league: " + text + "\r\n");
-}
+// A line in the error log; one that cannot be written costs the run nothing.
+void Note(Files& files, const std::string& text) { AppendToErrorLog(files, "league: " + text); }
 
 std::string Failed(int code, const std::string& what) {
     std::string reason = ErrorMessage(code);

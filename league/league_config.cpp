@@ -120,8 +120,10 @@ LeagueConfigRead ReadLeagueConfig(Files& files, const std::string& setting) {
     std::string bytes;
     int failure = files.ReadAtMost(name, 64 * 1024, bytes);
     if (failure == error::kFileNotFound && setting.empty()) return {};
-    if (failure == error::kBadFileNameOrNumber && !files.KindOf(name).empty())
-        return Problem("the league configuration " + name + " is " + files.KindOf(name) + ", not a file");
+    if (failure == error::kBadFileNameOrNumber) {
+        std::string kind = files.KindOf(name);
+        if (!kind.empty()) return Problem("the league configuration " + name + " is " + kind + ", not a file");
+    }
     if (failure) return Problem("the league configuration " + name + " cannot be read (error " + std::to_string(failure) + ")");
     if (bytes.size() > 64 * 1024) return Problem("the league configuration " + name + " is larger than 64 KiB");
     return ParseLeagueConfig(bytes, name);

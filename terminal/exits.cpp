@@ -35,8 +35,12 @@ std::string FileNamed(Door& door, const std::string& what, const std::string& na
     return what + " " + name + (kind.empty() ? "" : " (" + kind + ", not a file)");
 }
 
+int AppendToErrorLog(Files& files, const std::string& text) {
+    return files.Append(kErrorLog, std::string(kProgramTitle) + ": " + text + "\r\n");
+}
+
 void NoteInErrorLog(Door& door, const std::string& text) {
-    if (int failure = door.files().Append(kErrorLog, std::string(kProgramTitle) + ": " + text + "\r\n"))
+    if (int failure = AppendToErrorLog(door.files(), text))
         door.platform.Warn(std::string(kProgramTitle) + ": the error log " + kErrorLog +
                            " could not be written (error " + std::to_string(failure) + ")");
 }

@@ -30,5 +30,7 @@ std::string ErrorMessage(int code);
 std::string FileNamed(Door& door, const std::string& what, const std::string& name);
 // One line of explanation in the error log, for what its entries cannot say.
 void NoteInErrorLog(Door& door, const std::string& text);
+// The same line from a run without a visit (the league's commands); returns the append's failure.
+int AppendToErrorLog(Files& files, const std::string& text);
 
 }  // namespace craps

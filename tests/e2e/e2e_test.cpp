@@ -19,22 +19,14 @@
 
 #include "tests/support/door_fixture.h"
 #include "tests/support/door_process.h"
+#include "tests/support/visit_prompts.h"
 
 namespace craps {
 namespace {
 
 using testing::DoorProcess;
 using testing::TempDir;
-
-// The prompts a visit waits at, each by the text that ends it.
-enum Prompt : std::size_t { kAnsiQuestion, kPressEnter, kMenu, kBet, kCover };
-const std::vector<std::string> kPrompts = {"Do you wish to use ANSI graphics? (Y/N): ", " to continue <--",
-                                           "Enter Choice: ", " to Quit > ", "Do you cover? (y/N): "};
-const char* const kPromptNames[] = {"the ANSI question", "press ENTER", "the main menu", "the bet prompt",
-                                    "the side bet"};
-
-// The longest pause of the door is 2.5 seconds; a slow build gets many times that.
-constexpr double kStepSeconds = 30;
+using namespace testing;  // the prompts
 
 std::string WithoutAnsi(const std::string& bytes) {
     std::string text;

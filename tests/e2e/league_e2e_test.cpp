@@ -19,9 +19,12 @@
 #include <thread>
 #include <vector>
 
+#include "common/text_lines.h"
+#include "game/player_record.h"
 #include "tests/support/door_fixture.h"
 #include "tests/support/door_process.h"
 #include "tests/support/shell.h"
+#include "tests/support/visit_prompts.h"
 
 namespace craps {
 namespace {
@@ -30,17 +33,19 @@ using testing::Capture;
 using testing::DoorProcess;
 using testing::Quote;
 using testing::TempDir;
+using namespace testing;  // the prompts
 
-enum Prompt : std::size_t { kAnsiQuestion, kPressEnter, kMenu, kBet, kCover };
-const std::vector<std::string> kPrompts = {"Do you wish to use ANSI graphics? (Y/N): ", " to continue <--",
-                                           "Enter Choice: ", " to Quit > ", "Do you cover? (y/N): "};
-constexpr double kStepSeconds = 30;
-
-int FreeLoopbackPort() {
-    int probe = ::socket(AF_INET, SOCK_STREAM, 0);
+sockaddr_in Loopback(int port) {
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(static_cast<std::uint16_t>(port));
+    return address;
+}
+
+int FreeLoopbackPort() {
+    int probe = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address = Loopback(0);
     socklen_t length = sizeof address;
     ::bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address);
     ::getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length);
@@ -50,10 +55,7 @@ int FreeLoopbackPort() {
 
 bool Listens(int port) {
     int probe = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = htons(static_cast<std::uint16_t>(port));
+    sockaddr_in address = Loopback(port);
     bool connected = ::connect(probe, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
     ::close(probe);
     return connected;
@@ -111,12 +113,10 @@ struct Bbs {
     std::vector<std::pair<std::string, std::string>> Players() const {
         std::string bytes = dir.Read("CRAPSUSR.DAT");
         std::vector<std::pair<std::string, std::string>> players;
-        auto trimmed = [](std::string text) {
-            text.erase(0, text.find_first_not_of(' '));
-            return text.erase(text.find_last_not_of(' ') + 1);
-        };
-        for (std::size_t at = 0; at + 59 <= bytes.size(); at += 59)
-            players.emplace_back(trimmed(bytes.substr(at, 30)), trimmed(bytes.substr(at + 44, 15)));
+        for (std::size_t at = 0; at + kRecordLength <= bytes.size(); at += kRecordLength) {
+            PlayerRecord record = DecodeRecord(std::string_view(bytes).substr(at, kRecordLength));
+            players.emplace_back(Trimmed(record.name), Trimmed(record.bank));
+        }
         return players;
     }
 };
@@ -183,11 +183,7 @@ std::string Record(const std::string& name, const std::string& bank) {
     std::time_t now = std::time(nullptr);
     char date[16];
     std::strftime(date, sizeof date, "%m-%d-%Y", std::localtime(&now));
-    std::string record = name;
-    record.resize(30, ' ');
-    std::string padded = " " + bank;
-    padded.resize(15, ' ');
-    return record + date + std::string("\0\0\x80\x3f", 4) + padded;
+    return EncodeRecord({name, date, 1, " " + bank});
 }
 
 // The rows of a plain league table: name, BBS, bank.
@@ -195,11 +191,7 @@ std::vector<std::string> TableRows(const std::string& table) {
     std::vector<std::string> rows;
     for (std::size_t at = table.find("   #"); at != std::string::npos; at = table.find("   #", at + 1)) {
         std::string row = table.substr(at, table.find("\r\n", at) - at);
-        auto field = [&row](std::size_t from, std::size_t width) {
-            std::string text = row.substr(from, width);
-            text.erase(0, text.find_first_not_of(' '));
-            return text.erase(text.find_last_not_of(' ') + 1);
-        };
+        auto field = [&row](std::size_t from, std::size_t width) { return Trimmed(row.substr(from, width)); };
         rows.push_back(field(8, 30) + " | " + field(40, 20) + " | " + field(61, 15));
     }
     return rows;

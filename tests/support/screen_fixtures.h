@@ -13,6 +13,7 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/cp437.h"
 #include "tests/support/door_fixture.h"
@@ -110,6 +111,20 @@ inline void ExpectCells(const ScreenModel& screen, int row, int column, std::str
     for (int c = column; c <= last; ++c)
         EXPECT_EQ(screen.At(row, c).colour, attribute) << "row " << row << " column " << c;
 }
+
+// A run of cells a screen must show: the text from the column on, in the colour.
+struct CellRun {
+    int row, column;
+    std::string text;
+    int colour;
+};
+
+inline void ExpectCells(const ScreenModel& screen, const std::vector<CellRun>& runs) {
+    for (const CellRun& run : runs) ExpectCells(screen, run.row, run.column, run.text, run.colour);
+}
+
+// The row of the prompt to press ENTER, as the screen shows it.
+inline constexpr const char* kPressEnterRow = "                       --> Press [ENTER] to continue <--";
 
 inline std::size_t Occurrences(std::string_view text, std::string_view part) {
     std::size_t count = 0;

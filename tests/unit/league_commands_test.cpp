@@ -2,9 +2,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <cstring>
 #include <string>
 
+#include "game/player_record.h"
 #include "league/league_commands.h"
 #include "league/league_file.h"
 #include "platform/fake/fake_platform.h"
@@ -17,14 +17,7 @@ namespace {
 using testing::TempDir;
 
 std::string Record(const std::string& name, const std::string& date, const std::string& bank) {
-    std::string record = name;
-    record.resize(30, ' ');
-    float plays = 1;
-    char bytes[4];
-    std::memcpy(bytes, &plays, 4);
-    std::string padded = bank;
-    padded.resize(15, ' ');
-    return record + date + std::string(bytes, 4) + padded;
+    return EncodeRecord({name, date, 1, bank});
 }
 
 // One BBS of the league: its door's folder, with binkd's folders inside it.

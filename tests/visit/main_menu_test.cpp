@@ -12,16 +12,11 @@ namespace craps::testing {
 namespace {
 
 constexpr const char* kPrompt = "Enter Choice: ";
-constexpr const char* kPressEnter = "                       --> Press [ENTER] to continue <--";
 constexpr const char* kInstructionsTitle = "Vormistade Craps Instructions";
 
 void ExpectMenuScreen(const ScreenModel& screen) {
     const std::string dash = "\u2500";
-    const struct {
-        int row, column;
-        std::string text;
-        int colour;
-    } cells[] = {
+    ExpectCells(screen, {
         {6, 1, std::string(28, ' ') + "┌" + Times(20, dash) + "┐", 11},
         {7, 1, std::string(28, ' ') + "│ <", 11},
         {7, 32, "I", 15},
@@ -43,8 +38,7 @@ void ExpectMenuScreen(const ScreenModel& screen) {
         {11, 51, " █", 15},
         {12, 1, std::string(29, ' ') + Times(23, "▀"), 15},
         {14, 1, kPrompt, 10},
-    };
-    for (const auto& c : cells) ExpectCells(screen, c.row, c.column, c.text, c.colour);
+    });
     EXPECT_EQ(Trimmed(screen, 6).size(), 50u);
     for (int row = 7; row <= 12; ++row) EXPECT_EQ(Trimmed(screen, row).size(), 52u) << "row " << row;
     for (int row : {1, 2, 3, 4, 5, 13, 15}) EXPECT_EQ(Trimmed(screen, row), "") << "row " << row;
@@ -156,7 +150,7 @@ std::string PlainPage(const std::vector<PageRow>& rows, int pressEnterRow) {
         ++row;
     }
     for (; row < pressEnterRow; ++row) bytes += "\r\n";
-    return bytes + kPressEnter + "\r\n";
+    return bytes + kPressEnterRow + "\r\n";
 }
 
 void ExpectPage(const ScreenModel& screen, const std::vector<PageRow>& rows, int pressEnterRow) {
@@ -167,7 +161,7 @@ void ExpectPage(const ScreenModel& screen, const std::vector<PageRow>& rows, int
         ++row;
     }
     for (; row < pressEnterRow; ++row) EXPECT_EQ(Trimmed(screen, row), "") << "row " << row;
-    EXPECT_EQ(Trimmed(screen, pressEnterRow), kPressEnter);
+    EXPECT_EQ(Trimmed(screen, pressEnterRow), kPressEnterRow);
 }
 
 TEST_F(ScreenTest, TheInstructionsShowBothPagesExactly) {

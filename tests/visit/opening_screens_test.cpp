@@ -10,16 +10,11 @@ namespace craps::testing {
 namespace {
 
 constexpr const char* kQuestion = "Do you wish to use ANSI graphics? (Y/N): ";
-constexpr const char* kPressEnter = "                       --> Press [ENTER] to continue <--";
 
 // The title screen on the local console, in its colours, whatever the caller chose.
 void ExpectTitleScreen(const ScreenModel& screen) {
     const std::string dash = "\u2500";
-    const struct {
-        int row, column;
-        std::string text;
-        int colour;
-    } cells[] = {
+    ExpectCells(screen, {
         {1, 1, std::string(8, ' ') + Times(64, dash), 15},
         {5, 1, std::string(25, ' ') + "┌┌─┐┐ ┬┬─┐┐ ┌┌─┐┐ ┬┬─┐┐ ┌┌─┐┐", 14},
         {6, 1, std::string(25, ' ') + "││    │├┬┤┘ │├─┤│ │├─┘┘ └└─┐┐", 14},
@@ -29,13 +24,12 @@ void ExpectTitleScreen(const ScreenModel& screen) {
         {8, 42, " " + Times(30, dash), 15},
         {12, 1, std::string(19, ' ') + Times(42, dash), 15},
         {13, 1, std::string(19, ' ') + Times(42, dash), 15},
-    };
-    for (const auto& c : cells) ExpectCells(screen, c.row, c.column, c.text, c.colour);
+    });
     for (int row : {5, 6, 7}) EXPECT_EQ(Trimmed(screen, row).size(), 54u) << "row " << row;
     EXPECT_EQ(Trimmed(screen, 8).size(), 72u);
     for (int row : {12, 13}) EXPECT_EQ(Trimmed(screen, row).size(), 61u) << "row " << row;
     for (int row : {9, 10, 11, 14}) EXPECT_EQ(Trimmed(screen, row), "") << "row " << row;
-    EXPECT_EQ(Trimmed(screen, 15), kPressEnter);
+    EXPECT_EQ(Trimmed(screen, 15), kPressEnterRow);
 
     // The big word: after 12 blanks, box characters only, all in bright cyan, on the
     // screen's 80 columns without running into the next row.
