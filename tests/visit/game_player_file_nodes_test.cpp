@@ -10,6 +10,7 @@
 #include <functional>
 #include <iostream>
 #include <map>
+#include <sstream>
 
 #include "common/numbers.h"
 #include "game/player_file.h"
@@ -223,6 +224,45 @@ TEST(PlayerFileNodes, AVisitFromLastMonthSavedAfterTheHandOverIsFiledUnderToday)
     MonthlyHandOver(morning);
     EXPECT_EQ(dir.Read(kPlayerFile).size(), kRecordLength) << "not handed over again";
     EXPECT_EQ(dir.Read(kChampionFile), PlayerKey("Rich Rita") + "\r\n");
+}
+
+// The same new callers arriving on every node at once: each is filed once, and every node
+// finds them at the same record. A lookup that let another node in between its scan and
+// its append would file a caller twice, or two callers at one place.
+TEST(PlayerFileNodes, EightNodesFilingTheSameNewCallersFileEachOnce) {
+    TempDir dir;
+    constexpr int kCallers = 200;
+    bool ok = OnEveryNode(dir.Path(), [&](Door& door, int node) {
+        std::string numbers;
+        for (int k = 0; k < kCallers; ++k) {
+            door.session.callerName = "Caller " + std::to_string(k);
+            FindOrCreatePlayer(door);
+            numbers += std::to_string(door.play.recordNumber) + "\n";
+        }
+        std::ofstream(dir.File("node-" + std::to_string(node))) << numbers;
+    });
+    ASSERT_TRUE(ok);
+
+    std::string bytes = dir.Read(kPlayerFile);
+    EXPECT_EQ(bytes.size(), kCallers * kRecordLength) << "one record for each caller";
+    std::map<std::string, long> filedAt;
+    for (std::size_t at = 0; at + kRecordLength <= bytes.size(); at += kRecordLength)
+        filedAt.emplace(DecodeRecord(bytes.substr(at, kRecordLength)).name, static_cast<long>(at / kRecordLength) + 1);
+    EXPECT_EQ(filedAt.size(), static_cast<std::size_t>(kCallers)) << "no caller filed twice";
+    for (int node = 0; node < kNodes; ++node) {
+        std::istringstream numbers(dir.Read("node-" + std::to_string(node)));
+        int astray = 0;
+        std::string first;
+        for (int k = 0; k < kCallers; ++k) {
+            long number = 0;
+            ASSERT_TRUE(numbers >> number) << "node " << node;
+            std::string key = PlayerKey("Caller " + std::to_string(k));
+            if (filedAt.count(key) && filedAt[key] == number) continue;
+            if (astray++ == 0) first = key + " at record " + std::to_string(number);
+        }
+        EXPECT_EQ(astray, 0) << "node " << node << " found callers elsewhere than the file holds them, first "
+                             << first;
+    }
 }
 
 TEST(PlayerFileNodes, EightNodesStartingTheNewMonthTogether) {
