@@ -100,21 +100,31 @@ TEST(OpenText, NamesThePortSpeedParityAndBits) {
 }
 
 // A pty keeps its own character size and parity, so only the speed and the raw mode of
-// the open text show on it.
-TEST_F(PtyLine, TheOpenTextSetsSpeedAndRawMode) {
+// the open text show on it. The device comes with HUPCL on, as a tty left by a getty or
+// a BBS that wants its hang-ups may: the door turns it off, and its close leaves it off
+// so that DTR stays up and the modem holds the call for the BBS.
+TEST_F(PtyLine, TheOpenTextSetsSpeedAndRawModeAndTheCloseKeepsDtrUp) {
     const struct {
         const char* text;
         speed_t speed;
     } cases[] = {{"COM2:2400,E,7,1,CS,DS,CD", B2400}, {"COM2:19200,N,8,1,CS,DS,CD", B19200}};
     for (const auto& c : cases) {
-        ASSERT_EQ(line.Open(c.text), error::kNone) << c.text;
         termios settings{};
         ASSERT_EQ(::tcgetattr(slave, &settings), 0);
+        settings.c_cflag |= HUPCL;
+        ASSERT_EQ(::tcsetattr(slave, TCSANOW, &settings), 0);
+        ASSERT_EQ(::tcgetattr(slave, &settings), 0);
+        ASSERT_NE(settings.c_cflag & HUPCL, 0u) << "the pty takes HUPCL";
+
+        ASSERT_EQ(line.Open(c.text), error::kNone) << c.text;
+        ASSERT_EQ(::tcgetattr(slave, &settings), 0);
         EXPECT_EQ(::cfgetospeed(&settings), c.speed) << c.text;
-        EXPECT_EQ(settings.c_cflag & HUPCL, 0u) << "closing must not drop DTR";
+        EXPECT_EQ(settings.c_cflag & HUPCL, 0u) << c.text << ": closing must not drop DTR";
         EXPECT_EQ(settings.c_lflag & (ICANON | ECHO | ISIG), 0u);
         EXPECT_EQ(settings.c_oflag & OPOST, 0u);
         line.Close();
+        ASSERT_EQ(::tcgetattr(slave, &settings), 0);
+        EXPECT_EQ(settings.c_cflag & HUPCL, 0u) << c.text << ": HUPCL still off after the close";
     }
 }
 
