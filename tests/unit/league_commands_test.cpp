@@ -1,8 +1,16 @@
 // The league's commands on real folders, as binkd leaves and takes the files.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "game/player_record.h"
 #include "league/league_commands.h"
@@ -126,6 +134,82 @@ TEST(LeagueCommands, TheHubMergesAndRefusesMalformedOldAndForeignFilesChangingNo
     const std::string log = hub.dir.Read("door.ERR");
     for (const char* why : {"an old file come again", "it is cut short", "which is no member of the league"})
         EXPECT_NE(log.find(why), std::string::npos) << why << "\n" << log;
+}
+
+// Another run of the league's commands on the same BBS, holding LEAGUE.LCK from a process
+// of its own until it is let go.
+class LockHolder {
+public:
+    explicit LockHolder(const std::string& lockPath) {
+        int ready[2];
+        if (::pipe(ready) != 0 || ::pipe(release_) != 0) return;
+        child_ = ::fork();
+        if (child_ == 0) {
+            ::close(ready[0]);
+            ::close(release_[1]);
+            int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT, 0644);
+            bool locked = fd >= 0 && ::flock(fd, LOCK_EX) == 0;
+            (void)!::write(ready[1], locked ? "L" : "-", 1);
+            char byte;
+            (void)!::read(release_[0], &byte, 1);  // returns when the test lets go
+            ::_exit(0);
+        }
+        ::close(ready[1]);
+        ::close(release_[0]);
+        char byte = 0;
+        holding_ = child_ > 0 && ::read(ready[0], &byte, 1) == 1 && byte == 'L';
+        ::close(ready[0]);
+    }
+    ~LockHolder() { Release(); }
+    bool Holding() const { return holding_; }
+    void Release() {
+        if (release_[1] >= 0) ::close(release_[1]);
+        release_[1] = -1;
+        if (child_ > 0) ::waitpid(child_, nullptr, 0);
+        child_ = -1;
+    }
+
+private:
+    pid_t child_ = -1;
+    int release_[2] = {-1, -1};
+    bool holding_ = false;
+};
+
+// While another run holds the league's lock a command waits: it reads, queues and writes
+// nothing, and does it all once the lock is let go.
+TEST(LeagueCommands, ACommandWaitsForTheLockAnotherRunHolds) {
+    const struct {
+        const char* command;
+        const char* address;
+        const char* extra;
+        std::vector<std::string> written;  // what the command leaves once it has run
+    } cases[] = {
+        {"send", "21:1/101", "", {"LEAGUE.DAT", "out/00010064.flo", "out/craps-league/craps-21-1-101.lgs"}},
+        {"merge", "21:1/100", "member 21:1/101\n",
+         {"LEAGUE.DAT", "LEAGUE.TXT", "LEAGUE.ANS", "out/00010065.flo", "out/craps-league/craps-table-21-1-101.lgt"}},
+    };
+    for (const auto& c : cases) {
+        Bbs bbs(c.address, c.extra);
+        bbs.dir.Write("CRAPSUSR.DAT", Record("Ann", "12-01-2026", " 900"));
+        LockHolder other(bbs.dir.File("LEAGUE.LCK"));
+        ASSERT_TRUE(other.Holding()) << c.command;
+
+        std::atomic<bool> returned{false};
+        LeagueRun run;
+        std::thread command([&] {
+            run = bbs.Run(c.command);
+            returned = true;
+        });
+        // Time enough for a run that did not wait to have finished many times over.
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        EXPECT_FALSE(returned) << c.command << " ran while the lock was held";
+        for (const std::string& name : c.written) EXPECT_FALSE(bbs.dir.Exists(name)) << c.command << ": " << name;
+
+        other.Release();
+        command.join();
+        EXPECT_EQ(run.status, LeagueStatus::kDone) << c.command << ": " << run.line;
+        for (const std::string& name : c.written) EXPECT_TRUE(bbs.dir.Exists(name)) << c.command << ": " << name;
+    }
 }
 
 TEST(LeagueCommands, AMemberTakesTheNewestTableOfTheMonthFromTheHubOnly) {
