@@ -95,7 +95,7 @@ std::string LinuxSerialLine::DevicePath(const std::string& portName) {
     return {};
 }
 
-LinuxSerialLine::~LinuxSerialLine() { Close(); }
+LinuxSerialLine::~LinuxSerialLine() { Release(); }
 
 int LinuxSerialLine::Open(const std::string& openText) {
     OpenText parsed = ParseOpenText(openText);
@@ -368,7 +368,7 @@ void LinuxSerialLine::SetModemControl(std::uint8_t value) {
     if (lower) ::ioctl(fd_, TIOCMBIC, &lower);
 }
 
-void LinuxSerialLine::Close() {
+void LinuxSerialLine::Release() {
     if (fd_ >= 0) {
         // Let what was written reach the caller, but never wait long on a stuck line.
         for (int tries = 0; tries < 20 && !unsent_.empty() && !hungUp_; ++tries) Flush(10);

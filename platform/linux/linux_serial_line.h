@@ -38,7 +38,7 @@ public:
     std::uint8_t ModemStatus() override;
     std::uint8_t ModemControl() override;
     void SetModemControl(std::uint8_t value) override;
-    void Close() override;
+    void Close() override { Release(); }
 
     // For the platform's waits: the descriptor to poll (-1 when closed), and whether
     // bytes already read are waiting in the door's buffer.
@@ -61,6 +61,8 @@ public:
     static std::string DevicePath(const std::string& portName);
 
 private:
+    // The close itself, which the destructor runs too without a virtual call.
+    void Release();
     int OpenDevice(const std::string& device, long speed, char parity, int dataBits, int stopBits);
     int Adopt(int readFd, int writeFd);
     void NoteHangUp();

@@ -33,9 +33,13 @@ TEST(ScreenWindow, KeepsTheStatusRowsAndTheCursorsRowInView) {
         EXPECT_EQ(window.TerminalRow(24), window.statusRow) << what;
         EXPECT_EQ(window.TerminalRow(25), window.statusRow + 1) << what;
         EXPECT_LE(window.TerminalRow(25), c.rows) << what;
-        if (c.cursorRow <= 23 && window.textRows > 0) EXPECT_NE(window.TerminalRow(c.cursorRow), 0) << what;
+        if (c.cursorRow <= 23 && window.textRows > 0) {
+            EXPECT_NE(window.TerminalRow(c.cursorRow), 0) << what;
+        }
         int below = window.firstRow + window.textRows;
-        if (below <= 23) EXPECT_EQ(window.TerminalRow(below), 0) << what;
+        if (below <= 23) {
+            EXPECT_EQ(window.TerminalRow(below), 0) << what;
+        }
     }
 }
 
