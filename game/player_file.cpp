@@ -10,7 +10,9 @@ namespace craps {
 
 namespace {
 
-std::int64_t RecordOffset(long number) { return static_cast<std::int64_t>(number - 1) * kRecordLength; }
+std::int64_t RecordOffset(long number) {
+    return static_cast<std::int64_t>(number - 1) * static_cast<std::int64_t>(kRecordLength);
+}
 
 std::string Today(Door& door) { return DateText(door.platform.TheClock().Now()); }
 

@@ -33,7 +33,7 @@ std::optional<std::uint64_t> Sequence(const std::string& text) {
 std::vector<std::string> Fields(const std::string& value) {
     std::vector<std::string> fields;
     std::size_t start = 0;
-    for (std::size_t tab; (tab = value.find('\t', start)) != std::string::npos; start = tab + 1)
+    for (std::size_t tab = 0; (tab = value.find('\t', start)) != std::string::npos; start = tab + 1)
         fields.push_back(value.substr(start, tab - start));
     fields.push_back(value.substr(start));
     return fields;

@@ -28,7 +28,7 @@ OpenText ParseOpenText(const std::string& text) {
     parsed.portName = text.substr(0, colon);
     std::vector<std::string> fields;
     std::size_t start = colon + 1;
-    for (std::size_t comma; (comma = text.find(',', start)) != std::string::npos; start = comma + 1)
+    for (std::size_t comma = 0; (comma = text.find(',', start)) != std::string::npos; start = comma + 1)
         fields.push_back(Trimmed(text.substr(start, comma - start)));
     fields.push_back(Trimmed(text.substr(start)));
 

@@ -145,7 +145,7 @@ private:
 
     int Fill(std::int64_t at) {
         buffer_.resize(kBlock);
-        ssize_t got;
+        ssize_t got = 0;
         do got = ::pread(fd_, buffer_.data(), kBlock, at);
         while (got < 0 && errno == EINTR);
         if (got < 0) {

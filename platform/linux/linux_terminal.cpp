@@ -63,7 +63,7 @@ std::string LinuxTerminal::ChooseType(int descriptor) {
     // has never heard of (syncterm): the sysop's terminal still has to be drawn.
     const char* console = std::getenv("CRAPS_CONSOLE_TERM");
     const char* term = std::getenv("TERM");
-    struct Candidate {
+    const struct Candidate {
         const char* name;
         const char* type;
     } candidates[] = {{"CRAPS_CONSOLE_TERM", console}, {"TERM", term}};
