@@ -87,12 +87,12 @@ int RunHandOverBench() {
             for (long value : values) most = std::max(most, value);
             return most;
         };
-        std::printf("%-52s %-26s %10s %12s\n", "", "time", "vs cp", "peak RSS");
-        std::printf("%-52s %-26s %10.2f %12s\n", "title's ENTER to the menu, with the hand-over", TimeText(handed).c_str(),
+        std::printf("%-54s %-26s %10s %12s\n", "", "time", "vs cp", "peak RSS");
+        std::printf("%-54s %-26s %10.2f %12s\n", "title's ENTER to the menu, with the hand-over", TimeText(handed).c_str(),
                     handed.median / copied.median, MiB(largest(handOverPeak)).c_str());
-        std::printf("%-52s %-26s %10.2f %12s\n", "title's ENTER to the menu, this month's file (lookup)",
+        std::printf("%-54s %-26s %10.2f %12s\n", "title's ENTER to the menu, this month's (the lookup)",
                     TimeText(looked).c_str(), looked.median / copied.median, MiB(largest(lookupPeak)).c_str());
-        std::printf("%-52s %-26s %10s %12s\n", "cp of the same file (fork to reaping)", TimeText(copied).c_str(), "1.00",
+        std::printf("%-54s %-26s %10s %12s\n", "cp of the same file (fork to reaping)", TimeText(copied).c_str(), "1.00",
                     MiB(largest(copyPeak)).c_str());
     } catch (const std::exception& failure) {
         std::printf("FAILED: %s\n\n", failure.what());

@@ -109,13 +109,13 @@ int RunMenuWaitBench() {
         std::printf("%-26s %8s %-26s %10s %10s\n", "", "waits", "median (IQR)", "mean", "p99");
         PrintWaits("one node alone", alone);
         PrintWaits(std::to_string(nodes) + " nodes at once", together);
-        std::printf("%-26s %8s %-26.2f\n", "ratio of the means", "", Mean(together) / Mean(alone));
+        std::printf("ratio of the means (together / alone): %.2f\n", Mean(together) / Mean(alone));
     } catch (const std::exception& failure) {
         std::printf("FAILED: %s\n\n", failure.what());
         return 1;
     }
     std::printf("Target: the lookup under a shared lock, so that nodes starting together do not queue: the\n"
-                "64 nodes' wait near one node's alone.\n\n");
+                "%d nodes' wait near one node's alone.\n\n", nodes);
     return 0;
 }
 

@@ -123,9 +123,33 @@ Launch DoorLaunch(const std::string& directory, const std::string& argument, con
 
 namespace {
 
-[[noreturn]] void StartInChild(const Launch& launch) {
-    ::setenv("TERM", "xterm-256color", 1);
-    for (const auto& [name, value] : launch.environment) ::setenv(name.c_str(), value.c_str(), 1);
+// The words of the command and the environment, made before the fork: the child of a
+// process with threads calls nothing that may take a lock between the fork and the exec.
+struct Prepared {
+    std::vector<std::string> words;
+    std::vector<std::string> environment;
+    std::vector<char*> arguments;
+    std::vector<char*> variables;
+};
+
+void Prepare(const Launch& launch, Prepared& prepared) {
+    prepared.words = launch.command;
+    std::vector<std::pair<std::string, std::string>> settings = {{"TERM", "xterm-256color"}};
+    settings.insert(settings.end(), launch.environment.begin(), launch.environment.end());
+    for (char** variable = environ; *variable != nullptr; ++variable) {
+        std::string entry = *variable;
+        bool replaced = false;
+        for (const auto& setting : settings) replaced = replaced || entry.rfind(setting.first + "=", 0) == 0;
+        if (!replaced) prepared.environment.push_back(entry);
+    }
+    for (const auto& [name, value] : settings) prepared.environment.push_back(name + "=" + value);
+    for (std::string& word : prepared.words) prepared.arguments.push_back(word.data());
+    prepared.arguments.push_back(nullptr);
+    for (std::string& entry : prepared.environment) prepared.variables.push_back(entry.data());
+    prepared.variables.push_back(nullptr);
+}
+
+[[noreturn]] void StartInChild(const Launch& launch, Prepared& prepared) {
     if (::chdir(launch.directory.c_str()) != 0) ::_exit(126);
     if (!launch.stdioLine.empty()) {
         // A session of its own whose controlling terminal is the caller's line.
@@ -139,16 +163,15 @@ namespace {
         if (line > STDERR_FILENO) ::close(line);
         if (nothing > STDERR_FILENO) ::close(nothing);
     }
-    std::vector<char*> arguments;
-    for (const std::string& word : launch.command) arguments.push_back(const_cast<char*>(word.c_str()));
-    arguments.push_back(nullptr);
-    ::execvp(arguments[0], arguments.data());
+    ::execvpe(prepared.arguments[0], prepared.arguments.data(), prepared.variables.data());
     ::_exit(127);
 }
 
 }  // namespace
 
 RunningProgram::RunningProgram(const Launch& launch) {
+    Prepared prepared;
+    Prepare(launch, prepared);
     started_ = Now();
     if (launch.stdioLine.empty()) {
         winsize size{};
@@ -159,7 +182,7 @@ RunningProgram::RunningProgram(const Launch& launch) {
         pid_ = ::fork();
     }
     if (pid_ < 0) throw std::runtime_error("fork failed");
-    if (pid_ == 0) StartInChild(launch);
+    if (pid_ == 0) StartInChild(launch, prepared);
     if (console_ >= 0) {
         ::fcntl(console_, F_SETFD, FD_CLOEXEC);
         reader_ = std::thread([this] { Read(); });

@@ -2,6 +2,7 @@
 // that opens the line and writes a byte, started the same way (a sysop's console, the
 // caller on a pty that it opens by name). The two take turns, so that whatever else the
 // machine does falls on both alike.
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <stdexcept>
@@ -31,12 +32,18 @@ double FirstByte(const Launch& launch, CallerLine& caller) {
 
 int RunStartBench() {
     long large = LargeRecordCount();
-    int repeats = static_cast<int>(EnvironmentNumber("CRAPS_BENCH_REPEATS", 15));
-    std::printf("Start to the first byte to the caller, median (interquartile range) of %d starts each;\n"
-                "the bare program opens the line, sets it raw and writes one byte.\n", repeats);
-    std::printf("%-12s %-26s %-26s %6s\n", "records", "door", "bare exec+write", "ratio");
+    int repeats = static_cast<int>(EnvironmentNumber("CRAPS_BENCH_REPEATS", 31));
+    std::printf("Start to the first byte to the caller, median (interquartile range) and fastest of %d starts\n"
+                "each; the bare program opens the line, sets it raw and writes one byte. The pty's delivery\n"
+                "of a byte varies by some milliseconds: the fastest starts show the programs' own cost.\n",
+                repeats);
+    std::printf("%-12s %-26s %-26s %6s %10s %10s %6s\n", "records", "door", "bare exec+write", "ratio",
+                "door min", "bare min", "ratio");
     try {
-        for (long records : {0L, 10000L, large}) {
+        std::vector<long> sizes = {0};
+        for (long size : {large / 100, large})
+            if (size > sizes.back()) sizes.push_back(size);
+        for (long records : sizes) {
             ScratchDir dir("craps-bench-start");
             WriteRemoteVisitFiles(dir);
             if (records > 0) WritePlayerFile(dir.Path() + "/" + kPlayerFile, records, TodayText(), 0);
@@ -54,8 +61,12 @@ int RunStartBench() {
                 bare.push_back(bareSeconds);
             }
             Summary doorSummary = Summarise(door), bareSummary = Summarise(bare);
-            std::printf("%-12s %-26s %-26s %6.2f\n", Thousands(records).c_str(), TimeText(doorSummary).c_str(),
-                        TimeText(bareSummary).c_str(), doorSummary.median / bareSummary.median);
+            double doorFastest = *std::min_element(door.begin(), door.end());
+            double bareFastest = *std::min_element(bare.begin(), bare.end());
+            std::printf("%-12s %-26s %-26s %6.2f %10s %10s %6.2f\n", Thousands(records).c_str(),
+                        TimeText(doorSummary).c_str(), TimeText(bareSummary).c_str(),
+                        doorSummary.median / bareSummary.median, TimeText(doorFastest).c_str(),
+                        TimeText(bareFastest).c_str(), doorFastest / bareFastest);
             std::fflush(stdout);
         }
     } catch (const std::exception& failure) {
