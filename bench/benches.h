@@ -10,8 +10,22 @@ int RunPlayerFileBench(const std::string& self);
 // One case in the child: kind is read, find or close.
 int RunPlayerFileCase(const std::string& kind, const std::string& directory, long records, int repeats);
 
-// The built door's CPU while it waits at a prompt, local and remote.
+// The built door's CPU and wake-ups while it waits at a prompt, local and remote.
 int RunIdleBench();
+// Wake-ups and CPU per bet of a scripted visit, beside a sleeping process.
+int RunBetWakeUpsBench();
+// Start to the caller's first byte, beside a bare exec+write program.
+int RunStartBench();
+// Write calls and bytes a call, screen by screen (strace).
+int RunWriteCallsBench();
+// System calls per echoed key, beside the plain echo (strace).
+int RunEchoCallsBench();
+// Peak RSS of a whole visit with a large player file.
+int RunVisitMemoryBench();
+// The month's hand-over's time and peak RSS, beside cp of the file.
+int RunHandOverBench();
+// The title-to-menu wait of many nodes starting at once, beside one alone.
+int RunMenuWaitBench();
 // The caller's echo over a pty, the door beside a plain echo program.
 int RunEchoBench();
 // The share of bets won over a million, beside the odds of the rules.

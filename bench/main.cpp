@@ -1,29 +1,56 @@
-// Figures of the door's costs that grow with use: the scans of the player file, the CPU
-// it burns while a caller thinks, and how fast a typed key comes back; and the share of
-// bets the game lets a caller win.
+// Figures of the door's costs: the scans of the player file, what it burns while a caller
+// thinks or the game pauses, how fast it starts and a typed key comes back, how it writes,
+// its memory, the month's hand-over and many nodes starting at once; and the share of
+// bets the game lets a caller win. Each figure is printed beside its yardstick, measured
+// in the same run, and beside the figure the door aims for.
 //
-//   craps_bench                        all four parts (about half a minute)
-//   craps_bench files|idle|echo|odds   one part
+//   craps_bench              every part (a few minutes)
+//   craps_bench PART...      the parts named: files idle echo odds wakeups start writes
+//                            syscalls rss handover menuwait
 //
-// The player files are made in /tmp and removed again; CRAPS_BENCH_DOOR names another
-// build of the door (or a wrapper running it under a profiler) for the idle and echo parts.
+// Sizes: CRAPS_BENCH_RECORDS (the large player file, 1e6), CRAPS_BENCH_MENU_RECORDS (the
+// nodes' file, 1e5), CRAPS_BENCH_NODES (64), CRAPS_BENCH_REPEATS (starts and hand-overs),
+// CRAPS_BENCH_VISITS (bet visits, 3), CRAPS_BENCH_SECONDS (at a prompt, 10).
+// The files are made in /tmp and removed again; CRAPS_BENCH_DOOR names another build of
+// the door (or a wrapper running it under a profiler) for the parts that run it.
 #include <sched.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "bench/benches.h"
 
 int main(int argc, char** argv) {
     using namespace craps::bench;
-    std::string part = argc > 1 ? argv[1] : "all";
-    if (part == "--player-file-case" && argc == 6)
+    if (argc == 6 && std::string(argv[1]) == "--player-file-case")
         return RunPlayerFileCase(argv[2], argv[3], std::atol(argv[4]), std::atoi(argv[5]));
-    if (part != "all" && part != "files" && part != "idle" && part != "echo" && part != "odds") {
-        std::fprintf(stderr, "usage: %s [files|idle|echo|odds]\n", argv[0]);
-        return 2;
+    const std::vector<std::pair<std::string, int (*)()>> parts = {
+        {"files", [] { return RunPlayerFileBench("/proc/self/exe"); }},
+        {"idle", RunIdleBench},
+        {"echo", RunEchoBench},
+        {"odds", RunWinRateBench},
+        {"wakeups", RunBetWakeUpsBench},
+        {"start", RunStartBench},
+        {"writes", RunWriteCallsBench},
+        {"syscalls", RunEchoCallsBench},
+        {"rss", RunVisitMemoryBench},
+        {"handover", RunHandOverBench},
+        {"menuwait", RunMenuWaitBench},
+    };
+    std::vector<std::string> wanted(argv + 1, argv + argc);
+    for (const std::string& name : wanted) {
+        bool known = name == "all";
+        for (const auto& part : parts) known = known || part.first == name;
+        if (!known) {
+            std::fprintf(stderr, "usage: %s [PART...], the parts:", argv[0]);
+            for (const auto& part : parts) std::fprintf(stderr, " %s", part.first.c_str());
+            std::fprintf(stderr, "\n");
+            return 2;
+        }
     }
     cpu_set_t usable;
     CPU_ZERO(&usable);
@@ -32,9 +59,12 @@ int main(int argc, char** argv) {
     std::printf("craps door benchmarks on %d cores (nproc)\n\n", cores);
     std::fflush(stdout);
     int failures = 0;
-    if (part == "all" || part == "files") failures += RunPlayerFileBench("/proc/self/exe");
-    if (part == "all" || part == "idle") failures += RunIdleBench();
-    if (part == "all" || part == "echo") failures += RunEchoBench();
-    if (part == "all" || part == "odds") failures += RunWinRateBench();
+    for (const auto& part : parts) {
+        bool run = wanted.empty();
+        for (const std::string& name : wanted) run = run || name == "all" || name == part.first;
+        if (!run) continue;
+        failures += part.second();
+        std::fflush(stdout);
+    }
     return failures == 0 ? 0 : 1;
 }

@@ -1,5 +1,6 @@
 #include "bench/measure.h"
 
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -7,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -88,6 +90,71 @@ long PeakResidentKiB() {
     for (std::string line; std::getline(status, line);)
         if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
     return -1;
+}
+
+ProcessCounts CountsOf(pid_t pid) {
+    ProcessCounts counts;
+    counts.cpu = ProcessCpuSeconds(pid);
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);) {
+        auto value = [&](const char* label) { return std::atol(line.c_str() + std::strlen(label)); };
+        if (line.rfind("VmHWM:", 0) == 0) counts.peakKiB = value("VmHWM:");
+        if (line.rfind("voluntary_ctxt_switches:", 0) == 0) counts.voluntary = value("voluntary_ctxt_switches:");
+        if (line.rfind("nonvoluntary_ctxt_switches:", 0) == 0)
+            counts.involuntary = value("nonvoluntary_ctxt_switches:");
+    }
+    return counts;
+}
+
+ProcessCounts CountsOf(const rusage& usage) {
+    ProcessCounts counts;
+    counts.cpu = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                 static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    counts.voluntary = usage.ru_nvcsw;
+    counts.involuntary = usage.ru_nivcsw;
+    counts.peakKiB = usage.ru_maxrss;
+    return counts;
+}
+
+CommandRun RunCommand(const std::vector<std::string>& command) {
+    CommandRun run;
+    std::vector<char*> arguments;
+    for (const std::string& word : command) arguments.push_back(const_cast<char*>(word.c_str()));
+    arguments.push_back(nullptr);
+    double start = Now();
+    pid_t child = ::fork();
+    if (child < 0) return run;
+    if (child == 0) {
+        ::execvp(arguments[0], arguments.data());
+        ::_exit(127);
+    }
+    int status = 0;
+    if (::wait4(child, &status, 0, &run.usage) != child) return run;
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 0) run.seconds = Now() - start;
+    return run;
+}
+
+long EnvironmentNumber(const char* name, long fallback) {
+    const char* text = std::getenv(name);
+    if (text == nullptr || *text == '\0') return fallback;
+    char* end = nullptr;
+    double value = std::strtod(text, &end);  // 1e6 as well as 1000000
+    return end != text && *end == '\0' && value >= 0 ? static_cast<long>(value) : fallback;
+}
+
+std::string Thousands(long value) {
+    std::string digits = std::to_string(value), text;
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0) text += ' ';
+        text += digits[i];
+    }
+    return text;
+}
+
+std::string MiB(long kib) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f MiB", static_cast<double>(kib) / 1024.0);
+    return text;
 }
 
 ScratchDir::ScratchDir(const std::string& prefix) {

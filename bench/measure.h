@@ -3,6 +3,7 @@
 // What the benchmarks share: a clock, summaries of repeated timings, and a process's
 // own accounting of CPU time and memory.
 
+#include <sys/resource.h>
 #include <sys/types.h>
 
 #include <string>
@@ -34,6 +35,37 @@ double ProcessCpuSeconds(pid_t pid, bool ticksOnly = false);
 
 // The peak resident memory of this process since it started (VmHWM), in KiB.
 long PeakResidentKiB();
+
+// What the kernel counts of a running process: its CPU seconds (as ProcessCpuSeconds),
+// the times it gave the processor up to wait (voluntary context switches) or had it
+// taken (involuntary), and its peak resident memory; -1 where unreadable.
+struct ProcessCounts {
+    double cpu = -1;
+    long voluntary = -1;
+    long involuntary = -1;
+    long peakKiB = -1;
+    // Every time it was woken or put back on a processor.
+    long WakeUps() const { return voluntary + involuntary; }
+};
+ProcessCounts CountsOf(pid_t pid);
+// The same from a reaped child's accounting.
+ProcessCounts CountsOf(const rusage& usage);
+
+// A command run to its end: its wall time from the fork to the reaping, and its
+// accounting; negative seconds when it could not run or did not end well.
+struct CommandRun {
+    double seconds = -1;
+    rusage usage{};
+};
+CommandRun RunCommand(const std::vector<std::string>& command);
+
+// A whole number from the environment, or the fallback when unset or not a number; the
+// parts take their sizes from it so that a quick run can make them smaller.
+long EnvironmentNumber(const char* name, long fallback);
+
+// "1 000 000"; "4.9 MiB".
+std::string Thousands(long value);
+std::string MiB(long kib);
 
 // A temporary directory under /tmp, removed with what it holds at the end.
 class ScratchDir {

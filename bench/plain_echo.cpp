@@ -1,14 +1,16 @@
-// The yardstick of the echo figures: a program that sends every byte back as it comes,
-// on a pty opened the way the door opens its line.
+// The yardstick of the echo and start figures: a program that opens a pty the way the
+// door opens its line, writes the greeting when it is given one (the least a program can
+// do before its first byte reaches the caller), then sends every byte back as it comes.
 #include <fcntl.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s PTY\n", argv[0]);
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: %s PTY [GREETING]\n", argv[0]);
         return 1;
     }
     int fd = ::open(argv[1], O_RDWR | O_NOCTTY | O_CLOEXEC);
@@ -20,6 +22,10 @@ int main(int argc, char** argv) {
     if (::tcgetattr(fd, &raw) == 0) {
         ::cfmakeraw(&raw);
         ::tcsetattr(fd, TCSANOW, &raw);
+    }
+    if (argc == 3) {
+        auto length = static_cast<ssize_t>(std::strlen(argv[2]));
+        if (::write(fd, argv[2], static_cast<std::size_t>(length)) != length) return 1;
     }
     char block[512];
     for (;;) {

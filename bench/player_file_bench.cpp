@@ -14,6 +14,7 @@
 
 #include "bench/benches.h"
 #include "bench/measure.h"
+#include "bench/player_files.h"
 #include "common/door.h"
 #include "common/numbers.h"
 #include "game/player_file.h"
@@ -26,32 +27,6 @@ namespace {
 
 // The fake clock's first day: no record is from another month, so nothing hands over.
 constexpr const char* kToday = "03-15-1991";
-
-std::string PlayerName(long number) {
-    char name[32];
-    std::snprintf(name, sizeof name, "Player %08ld", number);
-    return name;
-}
-
-// Banks spread from broke to half a million, some with cents' halves, as a month of
-// play leaves them.
-std::string BankOf(long number) {
-    auto mixed = static_cast<std::uint32_t>(static_cast<std::uint64_t>(number) * 2654435761u);
-    return NumberText(static_cast<float>(mixed % 1000000u) / 2.0f);
-}
-
-void WritePlayerFile(const std::string& path, long records) {
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    std::string block;
-    for (long number = 1; number <= records; ++number) {
-        block += EncodeRecord(PlayerRecord{PlayerName(number), kToday, 1, BankOf(number)});
-        if (block.size() >= (1u << 20)) {
-            file << block;
-            block.clear();
-        }
-    }
-    file << block;
-}
 
 // One open, read() in 64 KiB blocks to the end, close: the yardstick.
 std::int64_t PlainRead(const std::string& path) {
@@ -111,21 +86,6 @@ CaseResult RunChild(const std::string& self, const std::string& kind, const std:
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
         if (result.failure.empty()) result.failure = "child ended with status " + std::to_string(status);
     return result;
-}
-
-std::string Thousands(long value) {
-    std::string digits = std::to_string(value), text;
-    for (std::size_t i = 0; i < digits.size(); ++i) {
-        if (i > 0 && (digits.size() - i) % 3 == 0) text += ' ';
-        text += digits[i];
-    }
-    return text;
-}
-
-std::string MiB(long kib) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.1f MiB", static_cast<double>(kib) / 1024.0);
-    return text;
 }
 
 }  // namespace
@@ -202,7 +162,7 @@ int RunPlayerFileBench(const std::string& self) {
     int failures = 0;
     for (const Size& size : sizes) {
         ScratchDir dir("craps-bench-players");
-        WritePlayerFile(dir.Path() + "/" + kPlayerFile, size.records);
+        WritePlayerFile(dir.Path() + "/" + kPlayerFile, size.records, kToday, 1);
         for (const auto& which : cases) {
             CaseResult result = RunChild(self, which.kind, dir.Path(), size.records, size.repeats);
             if (!result.failure.empty()) {

@@ -9,8 +9,9 @@ CRAPS_DOOR_PACKAGES=(g++ make cmake pkg-config libncurses-dev)
 # the manual page; dpkg-dev and file, with which CPack works out the Debian package's
 # dependencies; and clang with its runtime libraries (libFuzzer and the sanitizers)
 # for the fuzz targets. libclang-rt-dev is the runtime of Debian's default clang, on
-# Debian 12 and 13 alike.
-CRAPS_TEST_PACKAGES=(libgtest-dev tmux inetutils-telnet binkd groff-base dpkg-dev file clang libclang-rt-dev)
+# Debian 12 and 13 alike. strace counts the door's system calls for two parts of the
+# benchmarks (build/craps_bench writes syscalls).
+CRAPS_TEST_PACKAGES=(libgtest-dev tmux inetutils-telnet binkd groff-base dpkg-dev file clang libclang-rt-dev strace)
 
 # install_missing_packages PACKAGE...
 install_missing_packages() {
