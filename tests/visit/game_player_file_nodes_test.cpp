@@ -12,6 +12,7 @@
 #include <map>
 
 #include "common/numbers.h"
+#include "game/month_hand_over.h"
 #include "game/player_file.h"
 #include "game/scoreboard.h"
 #include "tests/support/game_fixture.h"
