@@ -84,7 +84,7 @@ int ReadArrivals(Files& files, const LeagueConfig& config, const std::string& ex
         Arrival arrival{name, {}};
         if (int failure = files.ReadAtMost(path, kLargestLeagueFile, arrival.bytes)) {
             if (failure == error::kFileNotFound) continue;  // taken away since the listing
-            Note(files, "could not take " + FileProblem(files, {"league file", path}, CannotBeRead(failure)));
+            Note(files, FileProblem(files, {"league file", path}, CannotBeRead(failure)));
             ++refused;
             continue;
         }
