@@ -83,7 +83,7 @@ void FindOrCreatePlayer(Door& door) {
         number = RecordCount(file) + 1;
         return file.WriteAt(RecordOffset(number), EncodeRecord(record));
     });
-    if (failure) HandleError(door, failure, operation::kFindPlayer, FileNamed(door, "player file", kPlayerFile));
+    if (failure) HandleFileError(door, failure, operation::kFindPlayer, PlayerFile());
 
     door.player = record;
     door.play.recordNumber = number;
@@ -139,7 +139,7 @@ void SavePlayer(Door& door) {
         }
         return file.WriteAt(RecordOffset(number), bytes);
     });
-    if (failure) HandleError(door, failure, operation::kSavePlayer, FileNamed(door, "player file", kPlayerFile));
+    if (failure) HandleFileError(door, failure, operation::kSavePlayer, PlayerFile());
     door.play.recordNumber = number;
     door.visit.endBank = door.play.bank;
 }

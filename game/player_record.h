@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "common/door.h"
+#include "terminal/exits.h"
 
 namespace craps {
 
@@ -22,6 +23,9 @@ inline constexpr std::size_t kBankOffset = kRecordLength - kBankWidth;
 namespace operation {
 inline constexpr int kScanPlayers = 21050;
 }  // namespace operation
+
+// The player file as the sysop's messages name it.
+inline DoorFile PlayerFile() { return {"player file", kPlayerFile}; }
 
 // Whether a record's date is a real date, mm-dd-yyyy.
 bool IsRecordDate(std::string_view date);

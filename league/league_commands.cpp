@@ -68,12 +68,14 @@ struct Arrival {
 };
 
 // The league's files of the kind in the inbound, read; one that cannot be read is noted
-// and counted as refused. Or, when the inbound cannot be listed, the line the run ends with.
-std::optional<LeagueRun> ReadArrivals(Files& files, const LeagueConfig& config, const std::string& extension,
-                                      std::vector<Arrival>& arrivals, std::size_t& refused) {
+// and counted as refused. Fails, with the problem, when the inbound cannot be listed.
+int ReadArrivals(Files& files, const LeagueConfig& config, const std::string& extension,
+                 std::vector<Arrival>& arrivals, std::size_t& refused, std::string& problem) {
     std::vector<std::string> names;
-    if (int failure = files.List(config.inbound, names))
-        return Said(LeagueStatus::kFailure, Failed(failure, "listing the inbound " + config.inbound));
+    if (int failure = files.List(config.inbound, names)) {
+        problem = Failed(failure, "listing the inbound " + config.inbound);
+        return failure;
+    }
     std::sort(names.begin(), names.end());
     for (const std::string& name : names) {
         if (!IsLeagueFileName(name, extension)) continue;
@@ -82,13 +84,13 @@ std::optional<LeagueRun> ReadArrivals(Files& files, const LeagueConfig& config, 
         Arrival arrival{name, {}};
         if (int failure = files.ReadAtMost(path, kLargestLeagueFile, arrival.bytes)) {
             if (failure == error::kFileNotFound) continue;  // taken away since the listing
-            Note(files, "could not take " + path + ": " + Failed(failure, "reading it"));
+            Note(files, FileProblem(files, {"league file", path}, CannotBeRead(failure)));
             ++refused;
             continue;
         }
         arrivals.push_back(std::move(arrival));
     }
-    return std::nullopt;
+    return error::kNone;
 }
 
 // A file refused: kept aside as NAME.bad for the sysop to look at, never read again.
@@ -134,7 +136,7 @@ LeagueStatus Queue(Files& files, const LeagueConfig& config, const FtnAddress& t
     } else {
         failure = files.Read(base + ".flo", list);
         if (failure == error::kFileNotFound) failure = error::kNone;
-        if (failure) problem = Failed(failure, "reading " + base + ".flo");
+        if (failure) problem = FileProblem(files, {"file attach list", base + ".flo"}, CannotBeRead(failure));
     }
     if (!failure) {
         std::vector<std::string> lines = TextLines(list);
@@ -167,20 +169,28 @@ int OwnPlayers(Files& files, const std::string& month, std::vector<LeagueEntry>&
     });
 }
 
-// The state kept between runs, as it is when there is none yet; or, when it cannot be
-// read, the line the run ends with.
+DoorFile LeagueStateFile() { return {"league state file", kLeagueStateFile}; }
+
+// The state kept between runs; left as it is when there is none yet. Fails, with the
+// problem, when it cannot be read or is damaged.
 template <typename State>
-std::optional<LeagueRun> ReadState(Files& files, State& state,
-                                   std::optional<State> (*decode)(const std::string&, std::string&)) {
+int ReadState(Files& files, State& state, std::optional<State> (*decode)(const std::string&, std::string&),
+              std::string& problem) {
     std::string bytes;
     int failure = files.Read(kLeagueStateFile, bytes);
-    if (failure == error::kFileNotFound) return std::nullopt;
-    if (failure) return Said(LeagueStatus::kFailure, Failed(failure, std::string("reading ") + kLeagueStateFile));
-    std::string problem;
-    std::optional<State> read = decode(bytes, problem);
-    if (!read) return Said(LeagueStatus::kFailure, std::string(kLeagueStateFile) + " cannot be read: " + problem);
+    if (failure == error::kFileNotFound) return error::kNone;
+    if (failure) {
+        problem = FileProblem(files, LeagueStateFile(), CannotBeRead(failure));
+        return failure;
+    }
+    std::string why;
+    std::optional<State> read = decode(bytes, why);
+    if (!read) {
+        problem = FileProblem(files, LeagueStateFile(), "is damaged: " + why);
+        return error::kBadRecordNumber;
+    }
     state = *read;
-    return std::nullopt;
+    return error::kNone;
 }
 
 int WriteState(Files& files, const std::string& bytes) {
@@ -209,7 +219,8 @@ std::string Refused(std::size_t count) {
 LeagueRun Send(Files& files, const LeagueConfig& config, const LocalTime& now) {
     if (config.IsHub()) return Said(LeagueStatus::kRefused, "this BBS is the league's hub: its players go into the table at each merge");
     MemberState member;
-    if (std::optional<LeagueRun> failed = ReadState(files, member, DecodeMemberState)) return *failed;
+    std::string problem;
+    if (ReadState(files, member, DecodeMemberState, problem)) return Said(LeagueStatus::kFailure, problem);
 
     Standings standings;
     standings.league = config.league;
@@ -218,10 +229,9 @@ LeagueRun Send(Files& files, const LeagueConfig& config, const LocalTime& now) {
     standings.month = MonthText(now.year, now.month);
     standings.sequence = NextSequence(member.sent, now);
     if (int failure = OwnPlayers(files, standings.month, standings.players))
-        return Said(LeagueStatus::kFailure, Failed(failure, std::string("reading the player file ") + kPlayerFile));
+        return Said(LeagueStatus::kFailure, FileProblem(files, PlayerFile(), CannotBeRead(failure)));
     standings.players = RankedPlaces(standings.players);
 
-    std::string problem;
     LeagueStatus queued = Queue(files, config, config.hub, "craps-" + AddressSlug(config.address) + ".lgs",
                                 EncodeStandings(standings), problem);
     if (queued != LeagueStatus::kDone) return Said(queued, problem);
@@ -239,18 +249,19 @@ LeagueRun Merge(Files& files, const LeagueConfig& config, const LocalTime& now) 
                                                 " and the hub is " + FtnText(config.hub));
     const std::string month = MonthText(now.year, now.month);
     HubState hub{config.league, month, 0, std::nullopt, {}, {}};
-    if (std::optional<LeagueRun> failed = ReadState(files, hub, DecodeHubState)) return *failed;
+    std::string problem;
+    if (ReadState(files, hub, DecodeHubState, problem)) return Said(LeagueStatus::kFailure, problem);
     hub.league = config.league;
     EnterMonth(hub, month);
 
     std::vector<LeagueEntry> own;
     if (int failure = OwnPlayers(files, month, own))
-        return Said(LeagueStatus::kFailure, Failed(failure, std::string("reading the player file ") + kPlayerFile));
+        return Said(LeagueStatus::kFailure, FileProblem(files, PlayerFile(), CannotBeRead(failure)));
     TakeOwnPlayers(hub, config, own);
 
     std::vector<Arrival> arrivals;
     std::size_t refused = 0;
-    if (std::optional<LeagueRun> failed = ReadArrivals(files, config, ".lgs", arrivals, refused)) return *failed;
+    if (ReadArrivals(files, config, ".lgs", arrivals, refused, problem)) return Said(LeagueStatus::kFailure, problem);
     // Older standings first, so that of two from one member the newer one stands.
     std::vector<std::pair<Standings, std::string>> readable;
     for (const Arrival& arrival : arrivals) {
@@ -271,7 +282,6 @@ LeagueRun Merge(Files& files, const LeagueConfig& config, const LocalTime& now) 
             Refuse(files, config, name, why), ++refused;
     }
 
-    std::string problem;
     LeagueTable table = TableOf(hub, config, NextSequence(hub.tableSequence, now));
     hub.tableSequence = table.sequence;
     if (int failure = WriteState(files, EncodeHubState(hub)))
@@ -303,12 +313,13 @@ LeagueRun Merge(Files& files, const LeagueConfig& config, const LocalTime& now) 
 LeagueRun Receive(Files& files, const LeagueConfig& config, const LocalTime& now) {
     if (config.IsHub()) return Said(LeagueStatus::kRefused, "this BBS is the league's hub: its table is made by the merge");
     MemberState member;
-    if (std::optional<LeagueRun> failed = ReadState(files, member, DecodeMemberState)) return *failed;
+    std::string problem;
+    if (ReadState(files, member, DecodeMemberState, problem)) return Said(LeagueStatus::kFailure, problem);
     const std::string month = MonthText(now.year, now.month);
 
     std::vector<Arrival> arrivals;
     std::size_t refused = 0;
-    if (std::optional<LeagueRun> failed = ReadArrivals(files, config, ".lgt", arrivals, refused)) return *failed;
+    if (ReadArrivals(files, config, ".lgt", arrivals, refused, problem)) return Said(LeagueStatus::kFailure, problem);
     std::optional<LeagueTable> newest;
     std::vector<std::string> good;
     for (const Arrival& arrival : arrivals) {
@@ -323,7 +334,6 @@ LeagueRun Receive(Files& files, const LeagueConfig& config, const LocalTime& now
         if (!newest || table->sequence > newest->sequence) newest = table;
     }
     if (!newest) return Said(LeagueStatus::kDone, "no new table in " + config.inbound + Refused(refused));
-    std::string problem;
     if (WriteTableFiles(files, config, *newest, problem)) return Said(LeagueStatus::kFailure, problem);
     member.received = newest->sequence;
     if (int failure = WriteState(files, EncodeMemberState(member)))

@@ -4,6 +4,7 @@
 #include <map>
 
 #include "common/text_lines.h"
+#include "terminal/exits.h"
 
 namespace craps {
 
@@ -116,17 +117,13 @@ LeagueConfigRead ParseLeagueConfig(const std::string& bytes, const std::string& 
 }
 
 LeagueConfigRead ReadLeagueConfig(Files& files, const std::string& setting) {
-    const std::string name = setting.empty() ? kLeagueConfigFile : setting;
+    const DoorFile file{"league configuration file", setting.empty() ? kLeagueConfigFile : setting};
     std::string bytes;
-    int failure = files.ReadAtMost(name, 64 * 1024, bytes);
+    int failure = files.ReadAtMost(file.name, 64 * 1024, bytes);
     if (failure == error::kFileNotFound && setting.empty()) return {};
-    if (failure == error::kBadFileNameOrNumber) {
-        std::string kind = files.KindOf(name);
-        if (!kind.empty()) return Problem("the league configuration " + name + " is " + kind + ", not a file");
-    }
-    if (failure) return Problem("the league configuration " + name + " cannot be read (error " + std::to_string(failure) + ")");
-    if (bytes.size() > 64 * 1024) return Problem("the league configuration " + name + " is larger than 64 KiB");
-    return ParseLeagueConfig(bytes, name);
+    if (failure) return Problem(FileProblem(files, file, CannotBeRead(failure)));
+    if (bytes.size() > 64 * 1024) return Problem(FileProblem(files, file, "is larger than 64 KiB"));
+    return ParseLeagueConfig(bytes, file.name);
 }
 
 }  // namespace craps

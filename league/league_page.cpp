@@ -1,9 +1,9 @@
 #include "league/league_page.h"
 
-#include "game/scoreboard.h"
 #include "league/league_config.h"
 #include "league/league_file.h"
 #include "league/league_table.h"
+#include "terminal/board_text.h"
 #include "terminal/exits.h"
 #include "terminal/input.h"
 #include "terminal/output.h"
@@ -20,8 +20,7 @@ bool TableText(Door& door, const std::string& name, const std::string& emptyTabl
         bytes = emptyTable;
         return true;
     }
-    if (failure) NoteInErrorLog(door, FileNamed(door, "league table file", name) + " cannot be read (error " +
-                                          std::to_string(failure) + ")");
+    if (failure) NoteInErrorLog(door, FileProblem(door.files(), {"league table file", name}, CannotBeRead(failure)));
     return failure == error::kNone;
 }
 

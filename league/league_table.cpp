@@ -4,9 +4,9 @@
 #include <iterator>
 
 #include "common/numbers.h"
-#include "game/board_style.h"
 #include "game/player_record.h"
 #include "game/scoreboard.h"
+#include "terminal/board_style.h"
 
 namespace craps {
 

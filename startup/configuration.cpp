@@ -1,6 +1,6 @@
 #include "startup/configuration.h"
 
-#include "startup/entry.h"
+#include "startup/needed_file.h"
 #include "terminal/exits.h"
 
 namespace craps {
@@ -20,24 +20,12 @@ bool TakeConfiguration(const std::vector<std::string>& lines, DoorSession& sessi
 }
 
 void ReadConfiguration(Door& door, const std::string& path) {
+    const DoorFile file{"configuration file", path};
     std::string bytes;
-    int failure = door.files().Read(path, bytes);
-    // A name that no file can have is as good as a missing file.
-    bool missing = failure == error::kFileNotFound || failure == error::kBadFileName;
-    if (missing || (failure == error::kNone && bytes.empty())) RefuseStart(door, "Invalid Configuration File!");
-    if (failure != error::kNone) {
-        std::string reason = ErrorMessage(failure);
-        HandleError(door, failure, 0,
-                    FileNamed(door, "configuration file", path) + " cannot be read" +
-                        (reason.empty() ? "" : ": " + reason));
-        return;
-    }
+    if (!NeededFile(door, path, "Invalid Configuration File!").Take(file, bytes)) return;
     std::vector<std::string> lines = TextLines(bytes);
-    if (!TakeConfiguration(lines, door.session)) {
-        HandleError(door, error::kInputPastEnd, 0,
-                    "configuration file " + path + " ends before line " + std::to_string(lines.size() + 1) +
-                        " (it needs " + std::to_string(kConfigurationLines) + " lines)");
-    }
+    if (!TakeConfiguration(lines, door.session))
+        HandleFileError(door, error::kInputPastEnd, 0, file, EndsBeforeLine(lines.size(), kConfigurationLines));
 }
 
 void SetLocalVisit(Door& door) {

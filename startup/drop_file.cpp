@@ -6,6 +6,7 @@
 #include "common/numbers.h"
 #include "startup/configuration.h"
 #include "startup/entry.h"
+#include "startup/needed_file.h"
 #include "terminal/colour.h"
 #include "terminal/exits.h"
 
@@ -63,8 +64,7 @@ std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\
 // A file that stops before the last line the door reads is refused, naming the line.
 DropReading EndsBefore(std::size_t count, std::size_t needed) {
     if (count >= needed) return {};
-    return Failure(error::kInputPastEnd, "ends before line " + std::to_string(count + 1) + " (it needs " +
-                                             std::to_string(needed) + " lines)");
+    return Failure(error::kInputPastEnd, EndsBeforeLine(count, needed));
 }
 
 // Whether the minutes begin with a number, as BASIC reads one ("30", " 45", "-5", "12.5");
@@ -296,22 +296,13 @@ DropReading ReadDoor32(std::string_view bytes, DoorSession& session) {
 
 void ReadDropFile(Door& door) {
     DoorSession& session = door.session;
-    std::string bytes;
-    int failure = door.files().Read(session.dropFilePath, bytes);
-    // An empty path, or one no file can have, is as good as a missing file.
-    bool missing = failure == error::kFileNotFound || failure == error::kBadFileName;
-    if (missing || (failure == error::kNone && bytes.empty())) RefuseStart(door, "Door Info File Not Found");
+    NeededFile dropFile(door, session.dropFilePath, "Door Info File Not Found");
     std::optional<DropFormat> format = DropFormatNamed(session.doorType);
     if (!format) RefuseStart(door, "Invalid Door Type!");
 
-    std::string file = std::string(DropFormatName(*format)) + " drop file " + session.dropFilePath;
-    if (failure != error::kNone) {
-        std::string reason = ErrorMessage(failure);
-        HandleError(door, failure, 0,
-                    FileNamed(door, std::string(DropFormatName(*format)) + " drop file", session.dropFilePath) +
-                        " cannot be read" + (reason.empty() ? "" : ": " + reason));
-        return;
-    }
+    const DoorFile file{std::string(DropFormatName(*format)) + " drop file", session.dropFilePath};
+    std::string bytes;
+    if (!dropFile.Take(file, bytes)) return;
 
     DropReading reading;
     switch (*format) {
@@ -327,7 +318,7 @@ void ReadDropFile(Door& door) {
                           ", which is no number";
     }
     if (reading.failure != error::kNone) {
-        HandleError(door, reading.failure, 0, file + " " + reading.problem);
+        HandleFileError(door, reading.failure, 0, file, reading.problem);
         return;
     }
     if (reading.ansi == AnsiChoice::kOn) {

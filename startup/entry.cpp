@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "game/craps.h"
+#include "game/month_hand_over.h"
 #include "game/player_file.h"
 #include "game/scoreboard.h"
 #include "startup/configuration.h"

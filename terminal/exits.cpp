@@ -30,9 +30,20 @@ void TellSysop(Door& door, int code, int operation, const std::string& detail) {
 
 }  // namespace
 
-std::string FileNamed(Door& door, const std::string& what, const std::string& name) {
-    std::string kind = door.files().KindOf(name);
-    return what + " " + name + (kind.empty() ? "" : " (" + kind + ", not a file)");
+std::string FileProblem(Files& files, const DoorFile& file, const std::string& problem) {
+    std::string kind = files.KindOf(file.name);
+    std::string named = file.what + " " + file.name + (kind.empty() ? "" : " (" + kind + ", not a file)");
+    if (problem.empty()) return named;
+    return named + (problem.front() == ':' ? "" : " ") + problem;
+}
+
+std::string CannotBeRead(int code) {
+    std::string reason = ErrorMessage(code);
+    return "cannot be read" + (reason.empty() ? " (error " + std::to_string(code) + ")" : ": " + reason);
+}
+
+std::string EndsBeforeLine(std::size_t lines, std::size_t needed) {
+    return "ends before line " + std::to_string(lines + 1) + " (it needs " + std::to_string(needed) + " lines)";
 }
 
 int AppendToErrorLog(Files& files, const std::string& text) {
@@ -91,6 +102,10 @@ void HandleError(Door& door, int code, int operation, const std::string& detail)
     SendLine(door, leftOver);
     TellSysop(door, code, operation, detail);
     ReturnToBbs(door, ExitStatus::kFailure);
+}
+
+void HandleFileError(Door& door, int code, int operation, const DoorFile& file, const std::string& problem) {
+    HandleError(door, code, operation, FileProblem(door.files(), file, problem));
 }
 
 void ReturnToBbs(Door& door, ExitStatus status) {

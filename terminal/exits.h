@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "common/door.h"
@@ -13,10 +14,21 @@ inline constexpr const char* kErrorLog = "door.ERR";
 // caller's line, whose loss the visit can bear.
 inline constexpr int kLineOperation = 64005;
 
-// Receives every failure of a file or the port. Returns only when it skips a device
-// error of the line operation; otherwise ends the visit. The detail says, for the
-// sysop, what failed ("configuration file door.cfg ends before line 9").
+// One of the door's files as the sysop's messages name it: what the file is to the door
+// ("scoreboard file") and its name.
+struct DoorFile {
+    std::string what;
+    std::string name;
+};
+
+// Receives every failure of the port and of what is not a file. Returns only when it
+// skips a device error of the line operation; otherwise ends the visit. The detail says,
+// for the sysop, what failed ("Serial port COM1:... could not be opened").
 void HandleError(Door& door, int code, int operation, const std::string& detail = {});
+// Receives every failure of one of the door's files, as HandleError does; the detail is
+// the file as FileProblem names it, with the problem when the code alone does not say it
+// ("configuration file door.cfg ends before line 9 (it needs 9 lines)").
+void HandleFileError(Door& door, int code, int operation, const DoorFile& file, const std::string& problem = {});
 // The closing lines, then ExitDoor.
 [[noreturn]] void ReturnToBbs(Door& door, ExitStatus status = ExitStatus::kReturned);
 // Closes the port with data terminal ready kept up, and ends the program.
@@ -26,8 +38,16 @@ void HandleError(Door& door, int code, int operation, const std::string& detail 
 std::string ErrorMessage(int code);
 
 // A file as the sysop's messages name it: "scoreboard file SCORES.TXT", and when the name
-// is something other than a file, what it is ("... (a FIFO, not a file)").
-std::string FileNamed(Door& door, const std::string& what, const std::string& name);
+// is something other than a file, what it is ("... (a FIFO, not a file)"); then the
+// problem, when there is one, after a blank ("... has the unknown baud code "7" on line 2")
+// or, for a place in the file, after a colon ("...: record 1 has the date ...").
+std::string FileProblem(Files& files, const DoorFile& file, const std::string& problem = {});
+// The problems that many files can have, each spelled once for every file:
+// "cannot be read: Permission denied", or with the code where it has no words
+// ("cannot be read (error 75)").
+std::string CannotBeRead(int code);
+// "ends before line 6 (it needs 9 lines)", for a file of lines that has only five.
+std::string EndsBeforeLine(std::size_t lines, std::size_t needed);
 // One line of explanation in the error log, for what its entries cannot say.
 void NoteInErrorLog(Door& door, const std::string& text);
 // The same line from a run without a visit (the league's commands); returns the append's failure.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "game/month_hand_over.h"
 #include "game/player_file.h"
 #include "game/scoreboard.h"
 #include "startup/entry.h"

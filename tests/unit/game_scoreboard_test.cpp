@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "common/numbers.h"
+#include "game/month_hand_over.h"
 #include "game/scoreboard.h"
 #include "startup/configuration.h"
 #include "terminal/time_limit.h"

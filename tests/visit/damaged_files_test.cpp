@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "game/player_record.h"
+#include "game/month_hand_over.h"
 #include "game/scoreboard.h"
 #include "platform/keys.h"
 #include "startup/entry.h"

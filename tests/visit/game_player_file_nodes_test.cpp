@@ -13,6 +13,7 @@
 #include <sstream>
 
 #include "common/numbers.h"
+#include "game/month_hand_over.h"
 #include "game/player_file.h"
 #include "game/scoreboard.h"
 #include "tests/support/game_fixture.h"
