@@ -11,7 +11,7 @@ set(CRAPS_PACKAGE_MAINTAINER "VORMISTADE CRAPS developers <craps@vormistade.exam
 
 # The package's changelog, in Debian's format, from CHANGELOG.md; its newest entry has to
 # be the project's version, or apt and lintian would see two versions.
-file(STRINGS ${CMAKE_CURRENT_SOURCE_DIR}/CHANGELOG.md CRAPS_NEWEST_RELEASE REGEX "^## [^ ]+ \\([0-9-]+\\)$" LIMIT_COUNT 1)
+file(STRINGS ${CMAKE_CURRENT_SOURCE_DIR}/CHANGELOG.md CRAPS_NEWEST_RELEASE REGEX "^## [^ ]+ \\([0-9-]+( [0-9:]+)?\\)$" LIMIT_COUNT 1)
 if(NOT CRAPS_NEWEST_RELEASE MATCHES "^## ${PROJECT_VERSION} ")
   message(FATAL_ERROR "CHANGELOG.md's newest entry (${CRAPS_NEWEST_RELEASE}) is not version ${PROJECT_VERSION} "
                       "of CMakeLists.txt: add an entry for it")
