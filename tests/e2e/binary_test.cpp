@@ -68,7 +68,9 @@ TEST(DoorBinary, HelpVersionAndNoArgumentAnswerWithoutTouchingTheFolder) {
         BinaryOutput run = RunDoorBinaryForOutput(dir.Path(), c.arguments);
         EXPECT_EQ(run.status, c.status) << c.arguments;
         EXPECT_EQ(run.output.rfind(c.first, 0), 0u) << c.arguments << ": " << run.output;
-        if (c.oneLine) EXPECT_EQ(std::count(run.output.begin(), run.output.end(), '\n'), 1) << c.arguments;
+        if (c.oneLine) {
+            EXPECT_EQ(std::count(run.output.begin(), run.output.end(), '\n'), 1) << c.arguments;
+        }
         EXPECT_TRUE(std::filesystem::is_empty(dir.Path())) << c.arguments << " left a file";
     }
     // The help names the manual page and the other ways to start the door.
