@@ -7,11 +7,11 @@ CRAPS_DOOR_PACKAGES=(g++ make cmake pkg-config libncurses-dev)
 # What the tests add: GoogleTest; tmux, the terminal the end-to-end tests watch the
 # sysop's screen and a caller's telnet client in; the telnet client; groff, which checks
 # the manual page; dpkg-dev and file, with which CPack works out the Debian package's
-# dependencies; and clang with its runtime libraries (libFuzzer and the sanitizers)
+# dependencies; lintian, which checks the package as Debian checks its own; and clang with its runtime libraries (libFuzzer and the sanitizers)
 # for the fuzz targets. libclang-rt-dev is the runtime of Debian's default clang, on
-# Debian 12 and 13 alike. strace counts the door's system calls for two parts of the
-# benchmarks (build/craps_bench writes syscalls).
-CRAPS_TEST_PACKAGES=(libgtest-dev tmux inetutils-telnet binkd groff-base dpkg-dev file clang libclang-rt-dev strace)
+# Debian 12 and 13 alike. lintian checks the Debian package; strace counts the door's
+# system calls for two parts of the benchmarks (build/craps_bench writes syscalls).
+CRAPS_TEST_PACKAGES=(libgtest-dev tmux inetutils-telnet binkd groff-base dpkg-dev file lintian clang libclang-rt-dev strace)
 
 # install_missing_packages PACKAGE...
 install_missing_packages() {

@@ -1,5 +1,5 @@
 // The door's program: one run is one caller's visit, or one of the league's commands. See
-// README.md for the exit statuses.
+// the manual page (craps(6)) for the exit statuses.
 #include <cstdlib>
 #include <exception>
 #include <iostream>
@@ -24,10 +24,34 @@ int RunLeague(const std::string& command) {
     return static_cast<int>(run.status);
 }
 
+// What `craps --help` prints: how the door is started, and where to read more.
+constexpr const char* kUsage =
+    "usage: craps CONFIGURATION-FILE   a caller's visit, as the BBS starts it\n"
+    "       craps LOCAL                a test visit at this terminal\n"
+    "       craps league send|merge|receive\n"
+    "       craps --help | --version\n"
+    "The manual page craps(6) has the options, files and exit statuses (man 6 craps);\n"
+    "README.md and docs/ in the door's documents (/usr/share/doc/craps) hook it to a BBS.\n";
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc >= 2 && std::string(argv[1]) == "league") return RunLeague(argc == 3 ? argv[2] : "");
+    // These two read no configuration and write no file, so they are safe anywhere.
+    if (argc == 2 && std::string(argv[1]) == "--help") {
+        std::cout << kUsage;
+        return 0;
+    }
+    if (argc == 2 && std::string(argv[1]) == "--version") {
+        std::cout << "craps (" << craps::kProgramTitle << ") " << CRAPS_PACKAGE_VERSION << "\n";
+        return 0;
+    }
+    // A newcomer's first try: the refusal's one line, and no visit log left in whatever
+    // folder this was typed in.
+    if (argc == 1) {
+        std::cerr << "NO CONFIGURATION FILE GIVEN\n";
+        return static_cast<int>(craps::ExitStatus::kRefused);
+    }
+    if (std::string(argv[1]) == "league") return RunLeague(argc == 3 ? argv[2] : "");
     // Everything after the program's name is the one argument, blanks included.
     std::string argument;
     for (int i = 1; i < argc; ++i) argument += (i > 1 ? " " : "") + std::string(argv[i]);

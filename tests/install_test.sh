@@ -13,20 +13,20 @@ docs=$prefix/share/doc/craps
 test -x "$prefix/bin/craps"
 test -x "$docs/examples/make-pcboard-sys"
 zcat "$prefix/share/man/man6/craps.6.gz" | cmp - "$source/man/craps.6"
-for file in README.md examples/craps.cfg examples/DOOR.SYS examples/CALLINFO.BBS examples/DORINFO1.DEF; do
+for file in README.md CHANGELOG.md LICENSE $(cd "$source" && ls docs/*.md) examples/craps.cfg examples/DOOR.SYS examples/CALLINFO.BBS examples/DORINFO1.DEF; do
     cmp "$docs/$file" "$source/$file"
 done
 
-# The installed door runs: without an argument it refuses with its line, the line that
-# says how the run ended, and status 1.
-cd "$prefix"
+# The installed door runs: without an argument it refuses with its one line and status 1,
+# and leaves no file behind.
+mkdir "$prefix/empty" && cd "$prefix/empty"
 status=0
 refusal=$("$prefix/bin/craps" </dev/null 2>&1) || status=$?
 test "$status" -eq 1
-test "$refusal" = "NO CONFIGURATION FILE GIVEN
-The door refused to start: exit status 1"
+test "$refusal" = "NO CONFIGURATION FILE GIVEN"
+test -z "$(ls -A)"
 
 # The generator writes the one 128-byte record.
 "$docs/examples/make-pcboard-sys" "$prefix/PCBOARD.SYS"
 test "$(wc -c <"$prefix/PCBOARD.SYS")" -eq 128
-echo "installed: bin/craps, share/man/man6/craps.6.gz, share/doc/craps/README.md and examples/"
+echo "installed: bin/craps, share/man/man6/craps.6.gz, share/doc/craps/README.md, docs/ and examples/"

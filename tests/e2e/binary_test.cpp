@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -33,12 +34,57 @@ BinaryRun RunDoorBinary(const std::string& directory, const std::vector<std::str
     return run;
 }
 
-TEST(DoorBinary, NoArgumentIsRefusedWithItsLineAndTheVisitLogsOnly) {
+struct BinaryOutput {
+    int status = -1;
+    std::string output;  // standard output and standard error together
+};
+
+BinaryOutput RunDoorBinaryForOutput(const std::string& directory, const std::string& arguments) {
+    std::string command = "cd '" + directory + "' && '" CRAPS_BINARY "' " + arguments + " </dev/null 2>&1";
+    BinaryOutput run;
+    FILE* output = ::popen(command.c_str(), "r");
+    char block[512];
+    while (std::size_t n = std::fread(block, 1, sizeof block, output)) run.output.append(block, n);
+    int status = ::pclose(output);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+// What a newcomer types first, in whatever folder they are in: each answers at once and
+// leaves the folder as it was, with no configuration read and no visit logged.
+TEST(DoorBinary, HelpVersionAndNoArgumentAnswerWithoutTouchingTheFolder) {
+    struct Case {
+        const char* arguments;
+        int status;
+        std::string first;  // what the output begins with
+        bool oneLine;
+    } cases[] = {
+        {"", 1, "NO CONFIGURATION FILE GIVEN\n", true},
+        {"--help", 0, "usage: craps CONFIGURATION-FILE", false},
+        {"--version", 0, "craps (VORMISTADE CRAPS) ", true},
+    };
+    for (const Case& c : cases) {
+        testing::TempDir dir;
+        BinaryOutput run = RunDoorBinaryForOutput(dir.Path(), c.arguments);
+        EXPECT_EQ(run.status, c.status) << c.arguments;
+        EXPECT_EQ(run.output.rfind(c.first, 0), 0u) << c.arguments << ": " << run.output;
+        if (c.oneLine) {
+            EXPECT_EQ(std::count(run.output.begin(), run.output.end(), '\n'), 1) << c.arguments;
+        }
+        EXPECT_TRUE(std::filesystem::is_empty(dir.Path())) << c.arguments << " left a file";
+    }
+    // The help names the manual page and the other ways to start the door.
+    std::string help = RunDoorBinaryForOutput(testing::TempDir().Path(), "--help").output;
+    for (const char* part : {"craps LOCAL", "craps league send|merge|receive", "craps(6)"})
+        EXPECT_NE(help.find(part), std::string::npos) << part;
+}
+
+// Anything else is the configuration file's name, "--help" glued to more included.
+TEST(DoorBinary, AnyOtherArgumentIsTakenAsTheConfigurationFile) {
     testing::TempDir dir;
-    BinaryRun run = RunDoorBinary(dir.Path(), {});
+    BinaryRun run = RunDoorBinary(dir.Path(), {"--helpme"});
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.errors, "NO CONFIGURATION FILE GIVEN\nThe door refused to start: exit status 1\n");
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1);
+    EXPECT_NE(run.errors.find("Invalid Configuration File!"), std::string::npos) << run.errors;
     EXPECT_TRUE(dir.Exists("CRAPS.LOG"));
 }
 

@@ -69,7 +69,7 @@ TEST(StartRefusal, TheBuiltDoorWritesItsLineAndTouchesNoFileButTheVisitLog) {
         std::vector<std::pair<std::string, std::string>> files;
         const char* line;
     } cases[] = {
-        {"no argument", {}, {}, "NO CONFIGURATION FILE GIVEN"},
+        // (No argument at all writes its one line and no log: binary_test.cpp shows it.)
         {"no configuration file", {"door.cfg"}, {}, "Invalid Configuration File!"},
         {"empty configuration file", {"door.cfg"}, {{"door.cfg", ""}}, "Invalid Configuration File!"},
         {"no drop file", {"door.cfg"}, {{"door.cfg", good}}, "Door Info File Not Found"},

@@ -1,0 +1,37 @@
+# Writes the package's changelog in Debian's format from CHANGELOG.md:
+#   cmake -DIN=CHANGELOG.md -DOUT=changelog -DPACKAGE=craps -DMAINTAINER="Name <address>" -P changelog.cmake
+# Each "## VERSION (YYYY-MM-DD)" heading starts a release (with " HH:MM" after the date for
+# a second release on one day, which Debian wants a later time for; 12:00 without); each "- " item is one change,
+# its indented lines carried on under it. Other lines are left out.
+file(STRINGS ${IN} lines)
+set(out "")
+set(open_release "")
+function(close_release)
+  if(open_release)
+    execute_process(COMMAND date -u -R -d "${release_date} ${release_time}" OUTPUT_VARIABLE stamp
+                    OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+    string(APPEND out "\n -- ${MAINTAINER}  ${stamp}\n\n")
+    set(out "${out}" PARENT_SCOPE)
+  endif()
+endfunction()
+foreach(line IN LISTS lines)
+  if(line MATCHES "^## ([^ ]+) \\(([0-9]+-[0-9]+-[0-9]+)( [0-9]+:[0-9]+)?\\)$")
+    close_release()
+    set(open_release ${CMAKE_MATCH_1})
+    set(release_date ${CMAKE_MATCH_2})
+    set(release_time 12:00)
+    if(CMAKE_MATCH_3)
+      string(STRIP "${CMAKE_MATCH_3}" release_time)
+    endif()
+    string(APPEND out "${PACKAGE} (${open_release}) unstable; urgency=medium\n\n")
+  elseif(open_release AND line MATCHES "^- (.*)$")
+    string(APPEND out "  * ${CMAKE_MATCH_1}\n")
+  elseif(open_release AND line MATCHES "^  +(.*)$")
+    string(APPEND out "    ${CMAKE_MATCH_1}\n")
+  endif()
+endforeach()
+close_release()
+if(out STREQUAL "")
+  message(FATAL_ERROR "${IN} has no release (a heading ## VERSION (YYYY-MM-DD))")
+endif()
+file(WRITE ${OUT} "${out}")
