@@ -70,7 +70,13 @@ int WriteAll(int fd, std::string_view bytes, int& note) {
 // hang on a path that someone made something else.
 int OpenRegular(const std::string& path, int flags, Descriptor& file, int& note) {
     file.fd = ::open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC, 0666);
-    if (file.fd < 0) return Noted(note, errno);
+    if (file.fd < 0) {
+        int code = errno;
+        // A FIFO nobody reads, a link where a link is refused: what the name is (KindOf)
+        // says why, not the machine's words for it.
+        if (code == ENXIO || code == ELOOP) return FileErrorCode(code);
+        return Noted(note, code);
+    }
     struct stat status {};
     if (::fstat(file.fd, &status) != 0) return Noted(note, errno);
     if (!S_ISREG(status.st_mode)) return error::kBadFileNameOrNumber;
