@@ -169,6 +169,8 @@ struct Door {
     ScreenModel& screen() { return platform.TheConsole().Screen(); }
     SerialLine& line() { return platform.Line(); }
     Files& files() { return platform.TheFiles(); }
+    // The files the door keeps in its own folder, never reached through a link.
+    Files& keptFiles() { return platform.TheFiles().Kept(); }
     bool remote() const { return !session.isLocal; }
 };
 

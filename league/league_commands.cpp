@@ -41,7 +41,7 @@ std::string AddressSlug(const FtnAddress& address) {
 }
 
 // A line in the error log; one that cannot be written costs the run nothing.
-void Note(Files& files, const std::string& text) { AppendToErrorLog(files, "league: " + text); }
+void Note(Files& files, const std::string& text) { AppendToErrorLog(files.Kept(), "league: " + text); }
 
 std::string Failed(int code, const std::string& what) {
     std::string reason = ErrorMessage(code);
@@ -155,7 +155,7 @@ LeagueStatus Queue(Files& files, const LeagueConfig& config, const FtnAddress& t
 // earlier month (no visit has handed it over yet).
 int OwnPlayers(Files& files, const std::string& month, std::vector<LeagueEntry>& players) {
     players.clear();
-    return files.WithRecords(kPlayerFile, false, [&](RecordFile& file) {
+    return files.Kept().WithRecords(kPlayerFile, false, [&](RecordFile& file) {
         return ScanRecords(file, [&](long number, const PlayerRecord& record) {
             if (number == 1 && (!IsRecordDate(record.date) ||
                                 record.date.substr(6, 4) + "-" + record.date.substr(0, 2) != month))
@@ -177,7 +177,7 @@ template <typename State>
 int ReadState(Files& files, State& state, std::optional<State> (*decode)(const std::string&, std::string&),
               std::string& problem) {
     std::string bytes;
-    int failure = files.Read(kLeagueStateFile, bytes);
+    int failure = files.Kept().Read(kLeagueStateFile, bytes);
     if (failure == error::kFileNotFound) return error::kNone;
     if (failure) {
         problem = FileProblem(files, LeagueStateFile(), CannotBeRead(failure));
@@ -195,7 +195,7 @@ int ReadState(Files& files, State& state, std::optional<State> (*decode)(const s
 
 int WriteState(Files& files, const std::string& bytes) {
     bool inPlace = false;
-    return files.Replace(kLeagueStateFile, bytes, inPlace);
+    return files.Kept().Replace(kLeagueStateFile, bytes, inPlace);
 }
 
 int WriteTableFiles(Files& files, const LeagueConfig& config, const LeagueTable& table, std::string& problem) {
@@ -356,7 +356,7 @@ LeagueRun RunLeagueCommand(Files& files, Clock& clock, const std::string& settin
     if (!read.config) return Said(LeagueStatus::kRefused, read.problem);
     LeagueRun result;
     // One command at a time on this BBS: the state file is read, changed and written whole.
-    int failure = files.WithRecords(kLeagueLockFile, true, [&](RecordFile&) {
+    int failure = files.Kept().WithRecords(kLeagueLockFile, true, [&](RecordFile&) {
         result = run(files, *read.config, clock.Now());
         return error::kNone;
     });

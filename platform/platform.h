@@ -91,23 +91,34 @@ public:
 
 // Files by name; a name without a path is in the current directory. Names are found
 // without regard to letter case. Every call opens, works and closes again.
+// A name here is the sysop's path (the configuration, a drop file, a scoreboard): it goes
+// where its links point, and a file replaced through a link is replaced at its target.
+// The files the door keeps in its own folder are reached through Kept() instead.
 class Files {
 public:
     virtual ~Files() = default;
+    // The same calls for the files the door keeps in its own folder (the player file and
+    // its archives, the champion, the logs, the league's state): a link is refused as a FIFO is.
+    virtual Files& Kept() = 0;
+    // Why the latest call failed, in the machine's words ("No space left on device");
+    // empty after a call that did not fail, or failed for a reason of the door's own.
+    virtual std::string LastFailureReason() const { return {}; }
     // The whole content of a file; kFileNotFound when there is none.
     virtual int Read(const std::string& name, std::string& bytes) = 0;
     // Creates the file or replaces its content.
     virtual int Write(const std::string& name, std::string_view bytes) = 0;
-    // Adds bytes at the end, creating the file when missing.
+    // Adds bytes at the end, creating the file when missing; all of them or, when the
+    // write fails part way (a full disk), none: the file is cut back to where it ended.
     virtual int Append(const std::string& name, std::string_view bytes) = 0;
     // Replaces the file whole: a reader, or a kill in the middle, finds the old bytes or
     // the new ones. In a folder the door may not write in, a file it may write is written
     // in place, and inPlace says so.
     virtual int Replace(const std::string& name, std::string_view bytes, bool& inPlace) = 0;
-    // What the name is when it is there but is no regular file ("a FIFO", "a directory"),
-    // or empty. Every call above refuses such a one at once.
+    // What the name is when it is there but is no regular file ("a FIFO", "a directory",
+    // and through Kept() "a symbolic link"), or empty. Every call above refuses such a one
+    // at once.
     virtual std::string KindOf(const std::string& name) = 0;
-    // kFileNotFound when there is no such file.
+    // kFileNotFound when there is no such file. A sysop's link stays and its target goes.
     virtual int Delete(const std::string& name) = 0;
     // At most limit + 1 bytes of a file, so that a caller can tell one larger than it will
     // take without reading it all: for files that come from the network.

@@ -24,8 +24,9 @@ constexpr int kFlushMilliseconds = 100;
 constexpr double kProbeSeconds = 1.0;
 
 // CR, the zero-width no-break space in UTF-8, then a request for the cursor's place: a
-// UTF-8 terminal draws nothing and reports column 1, a code page 437 one draws three
-// characters and reports column 4.
+// UTF-8 terminal draws nothing and reports column 1 (or 2, when its width tables are old
+// enough to give the character a cell), a code page 437 one draws three characters and
+// reports column 4.
 constexpr std::string_view kProbe = "\r\xEF\xBB\xBF\x1b[6n";
 // Back to the start of the row, and whatever the probe drew rubbed out.
 constexpr std::string_view kProbeErased = "\r\x1b[K";
@@ -40,26 +41,38 @@ int SequenceLength(unsigned char lead) {
     return 0;
 }
 
+constexpr char32_t kNoCharacter = 0xFFFFFFFF;
+
+// The character a whole sequence stands for, or kNoCharacter for one that UTF-8 forbids:
+// a longer form of a character that has a shorter one (E0 80 AF for "/", a way round a
+// check of the short form), a surrogate, or a number past the last character.
 char32_t DecodeUtf8(const std::string& bytes) {
     auto at = [&](std::size_t i) { return static_cast<char32_t>(static_cast<unsigned char>(bytes[i])); };
+    char32_t code = 0, smallest = 0;
     switch (bytes.size()) {
-    case 2: return (at(0) & 0x1F) << 6 | (at(1) & 0x3F);
-    case 3: return (at(0) & 0x0F) << 12 | (at(1) & 0x3F) << 6 | (at(2) & 0x3F);
-    case 4: return (at(0) & 0x07) << 18 | (at(1) & 0x3F) << 12 | (at(2) & 0x3F) << 6 | (at(3) & 0x3F);
+    case 2: code = (at(0) & 0x1F) << 6 | (at(1) & 0x3F), smallest = 0x80; break;
+    case 3: code = (at(0) & 0x0F) << 12 | (at(1) & 0x3F) << 6 | (at(2) & 0x3F), smallest = 0x800; break;
+    case 4:
+        code = (at(0) & 0x07) << 18 | (at(1) & 0x3F) << 12 | (at(2) & 0x3F) << 6 | (at(3) & 0x3F);
+        smallest = 0x10000;
+        break;
     default: return at(0);
     }
+    if (code < smallest || (code >= 0xD800 && code <= 0xDFFF) || code > 0x10FFFF) return kNoCharacter;
+    return code;
 }
 
 // One byte of a UTF-8 caller: the code page 437 key it completes, if any. A character
-// the PC has no byte for is dropped, and so is a broken sequence.
+// the PC has no byte for is dropped, and so is a broken or forbidden sequence.
 std::string DecodeByte(TerminalState& terminal, unsigned char byte) {
     std::string& partial = terminal.partialCharacter;
     if (!partial.empty()) {
         if ((byte & 0xC0) == 0x80) {
             partial += static_cast<char>(byte);
             if (static_cast<int>(partial.size()) < SequenceLength(static_cast<unsigned char>(partial[0]))) return {};
-            int key = UnicodeToCp437(DecodeUtf8(partial));
+            char32_t code = DecodeUtf8(partial);
             partial.clear();
+            int key = code == kNoCharacter ? -1 : UnicodeToCp437(code);
             return key < 0 ? std::string() : std::string(1, static_cast<char>(key));
         }
         partial.clear();  // a sequence cut short; the byte starts afresh
@@ -171,7 +184,8 @@ void ProbeCharset(Door& door) {
     }
     typed += reply;  // the start of a report that never finished is the caller's too
     if (!column) terminal.reportMayCome = true;
-    terminal.utf8Caller = column == 1;
+    // Left of column 3 is UTF-8: the probe's three bytes took one cell at most.
+    terminal.utf8Caller = column.value_or(0) == 1 || column.value_or(0) == 2;
     // What was typed meanwhile is read as the terminal's character set now known.
     for (unsigned char byte : typed) terminal.typeAhead += TakeCallerByte(terminal, byte);
     SendToCaller(door, kProbeErased);

@@ -109,7 +109,7 @@ std::string VisitLogLine(const Door& door, const LocalTime& end, int status) {
 void RecordVisitEnd(Door& door) {
     door.platform.SetEndingHook([&door](int status) {
         LocalTime end = door.platform.TheClock().Now();
-        if (int failure = door.files().Append(kVisitLog, VisitLogLine(door, end, status) + "\n")) {
+        if (int failure = door.keptFiles().Append(kVisitLog, VisitLogLine(door, end, status) + "\n")) {
             std::string reason = ErrorMessage(failure);
             door.platform.Warn(std::string("The visit log ") + kVisitLog + " could not be written (" +
                                (reason.empty() ? "error " + std::to_string(failure) : reason) +

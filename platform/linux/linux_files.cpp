@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <ctime>
 #include <limits>
 #include <vector>
@@ -26,6 +27,7 @@ int FileErrorCode(int errnoValue) {
     case ENAMETOOLONG:
     case EINVAL: return error::kBadFileName;
     case EISDIR:
+    case ELOOP:  // a kept file that is a link, or links that go round in a circle
     case ENXIO:  // a FIFO nobody reads, a device that is not there
     case EBADF: return error::kBadFileNameOrNumber;
     case EEXIST: return error::kFileAlreadyExists;
@@ -44,12 +46,19 @@ struct Descriptor {
     }
 };
 
-int WriteAll(int fd, std::string_view bytes) {
+// Notes the errno of a failure where the call's caller can ask for it in words, and
+// gives the door's failure code for it.
+int Noted(int& note, int errnoValue) {
+    note = errnoValue;
+    return FileErrorCode(errnoValue);
+}
+
+int WriteAll(int fd, std::string_view bytes, int& note) {
     while (!bytes.empty()) {
         ssize_t written = ::write(fd, bytes.data(), bytes.size());
         if (written < 0) {
             if (errno == EINTR) continue;
-            return FileErrorCode(errno);
+            return Noted(note, errno);
         }
         bytes.remove_prefix(static_cast<std::size_t>(written));
     }
@@ -59,27 +68,54 @@ int WriteAll(int fd, std::string_view bytes) {
 // Opens the file without waiting (a FIFO or a device would block the open until someone
 // came to the other end) and takes it only when it is a regular file: a node must never
 // hang on a path that someone made something else.
-int OpenRegular(const std::string& path, int flags, Descriptor& file) {
+int OpenRegular(const std::string& path, int flags, Descriptor& file, int& note) {
     file.fd = ::open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC, 0666);
-    if (file.fd < 0) return FileErrorCode(errno);
+    if (file.fd < 0) {
+        int code = errno;
+        // A FIFO nobody reads, a link where a link is refused: what the name is (KindOf)
+        // says why, not the machine's words for it.
+        if (code == ENXIO || code == ELOOP) return FileErrorCode(code);
+        return Noted(note, code);
+    }
     struct stat status {};
-    if (::fstat(file.fd, &status) != 0) return FileErrorCode(errno);
+    if (::fstat(file.fd, &status) != 0) return Noted(note, errno);
     if (!S_ISREG(status.st_mode)) return error::kBadFileNameOrNumber;
     ::fcntl(file.fd, F_SETFL, ::fcntl(file.fd, F_GETFL) & ~O_NONBLOCK);
     return error::kNone;
 }
 
-int Lock(int fd, bool exclusive) {
+int Lock(int fd, bool exclusive, int& note) {
     while (::flock(fd, exclusive ? LOCK_EX : LOCK_SH) != 0)
-        if (errno != EINTR) return FileErrorCode(errno);
+        if (errno != EINTR) return Noted(note, errno);
     return error::kNone;
+}
+
+std::string FolderOf(const std::string& path) {
+    std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
+}
+
+// Where a sysop's path leads when it is a link, or a chain of them, each read from its
+// own folder: the file it stands for, there or not yet. A sysop who links a scoreboard
+// into the BBS's text folder wants that file rewritten, not the link made a file.
+std::string LinkTarget(std::string path) {
+    for (int hop = 0; hop < 40; ++hop) {
+        struct stat status {};
+        if (::lstat(path.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) return path;
+        std::string target(4096, '\0');
+        ssize_t length = ::readlink(path.c_str(), target.data(), target.size());
+        if (length <= 0 || static_cast<std::size_t>(length) == target.size()) return path;
+        target.resize(static_cast<std::size_t>(length));
+        path = target[0] == '/' ? target : FolderOf(path) + "/" + target;
+    }
+    return path;  // links in a circle: the open says so
 }
 
 // A record file read through a buffer: a scan of the whole file is one open and a
 // sequential read in large blocks, not a system call per record.
 class LinuxRecordFile : public RecordFile {
 public:
-    explicit LinuxRecordFile(int fd) : fd_(fd) {}
+    LinuxRecordFile(int fd, int& note) : fd_(fd), note_(note) {}
 
     std::int64_t Size() override {
         struct stat status {};
@@ -108,7 +144,7 @@ public:
             ssize_t written = ::pwrite(fd_, bytes.data(), bytes.size(), offset);
             if (written < 0) {
                 if (errno == EINTR) continue;
-                return FileErrorCode(errno);
+                return Noted(note_, errno);
             }
             bytes.remove_prefix(static_cast<std::size_t>(written));
             offset += written;
@@ -119,7 +155,7 @@ public:
     int Truncate(std::int64_t size) override {
         buffer_.clear();
         while (::ftruncate(fd_, size) != 0)
-            if (errno != EINTR) return FileErrorCode(errno);
+            if (errno != EINTR) return Noted(note_, errno);
         return error::kNone;
     }
 
@@ -134,7 +170,7 @@ private:
             if (read < 0 && errno == EINTR) continue;
             if (read < 0) {
                 bytes.clear();
-                return FileErrorCode(errno);
+                return Noted(note_, errno);
             }
             if (read == 0) break;  // end of file
             got += static_cast<std::size_t>(read);
@@ -150,7 +186,7 @@ private:
         while (got < 0 && errno == EINTR);
         if (got < 0) {
             buffer_.clear();
-            return FileErrorCode(errno);
+            return Noted(note_, errno);
         }
         buffer_.resize(static_cast<std::size_t>(got));
         bufferStart_ = at;
@@ -159,13 +195,31 @@ private:
 
     static constexpr std::size_t kBlock = 64 * 1024;
     int fd_;
+    int& note_;
     std::vector<char> buffer_;
     std::int64_t bufferStart_ = 0;
 };
 
 }  // namespace
 
-LinuxFiles::LinuxFiles(std::string directory) : directory_(std::move(directory)) {}
+LinuxFiles::LinuxFiles(std::string directory)
+    : directory_(directory),
+      lastErrno_(std::make_shared<int>(0)),
+      keptView_(new LinuxFiles(std::move(directory), lastErrno_)) {}
+
+LinuxFiles::LinuxFiles(std::string directory, std::shared_ptr<int> lastErrno)
+    : directory_(std::move(directory)), lastErrno_(std::move(lastErrno)) {}
+
+Files& LinuxFiles::Kept() { return IsKeptView() ? *this : *keptView_; }
+
+std::string LinuxFiles::LastFailureReason() const { return *lastErrno_ ? std::strerror(*lastErrno_) : ""; }
+
+int& LinuxFiles::FreshNote() const {
+    *lastErrno_ = 0;
+    return *lastErrno_;
+}
+
+int LinuxFiles::OpenFlags() const { return IsKeptView() ? O_NOFOLLOW : 0; }
 
 std::string LinuxFiles::Resolve(const std::string& name) const {
     if (name.empty() || name.find('\0') != std::string::npos) return {};
@@ -174,7 +228,7 @@ std::string LinuxFiles::Resolve(const std::string& name) const {
     if (::lstat(path.c_str(), &status) == 0) return path;
 
     std::size_t slash = path.rfind('/');
-    std::string folder = slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
+    std::string folder = FolderOf(path);
     std::string leaf = slash == std::string::npos ? path : path.substr(slash + 1);
     if (leaf.empty()) return path;
     DIR* listing = ::opendir(folder.c_str());
@@ -195,27 +249,39 @@ int LinuxFiles::Read(const std::string& name, std::string& bytes) {
 }
 
 int LinuxFiles::Write(const std::string& name, std::string_view bytes) {
+    int& note = FreshNote();
     std::string path = Resolve(name);
     if (path.empty()) return error::kBadFileName;
     Descriptor file{-1};
-    if (int failure = OpenRegular(path, O_WRONLY | O_CREAT, file)) return failure;
+    if (int failure = OpenRegular(path, O_WRONLY | O_CREAT | OpenFlags(), file, note)) return failure;
     // Changed only under the lock, so that two nodes never mix their writes. The new
     // bytes go over the old ones and the file is cut to them afterwards: a file written
     // again with much the same content (a scoreboard) keeps its blocks on the disk, and a
     // reader never finds it empty.
-    if (int failure = Lock(file.fd, true)) return failure;
-    if (int failure = WriteAll(file.fd, bytes)) return failure;
-    if (::ftruncate(file.fd, static_cast<off_t>(bytes.size())) != 0) return FileErrorCode(errno);
+    if (int failure = Lock(file.fd, true, note)) return failure;
+    if (int failure = WriteAll(file.fd, bytes, note)) return failure;
+    if (::ftruncate(file.fd, static_cast<off_t>(bytes.size())) != 0) return Noted(note, errno);
     return error::kNone;
 }
 
 int LinuxFiles::Append(const std::string& name, std::string_view bytes) {
+    int& note = FreshNote();
     std::string path = Resolve(name);
     if (path.empty()) return error::kBadFileName;
     Descriptor file{-1};
-    if (int failure = OpenRegular(path, O_WRONLY | O_CREAT | O_APPEND, file)) return failure;
-    if (int failure = Lock(file.fd, true)) return failure;
-    return WriteAll(file.fd, bytes);
+    if (int failure = OpenRegular(path, O_WRONLY | O_CREAT | O_APPEND | OpenFlags(), file, note)) return failure;
+    if (int failure = Lock(file.fd, true, note)) return failure;
+    // Every copy of the door appends under this lock, so the end found now is where these
+    // bytes begin.
+    struct stat before {};
+    if (::fstat(file.fd, &before) != 0) return Noted(note, errno);
+    int failure = WriteAll(file.fd, bytes, note);
+    // Part of a line (a disk that filled up in the middle of it) would have the next
+    // line glued to it: the file goes back to where it ended, whole lines only.
+    if (failure != error::kNone)
+        while (::ftruncate(file.fd, before.st_size) != 0 && errno == EINTR) {
+        }
+    return failure;
 }
 
 namespace {
@@ -240,22 +306,26 @@ void RemoveStaleCopies(const std::string& folder, const std::string& prefix) {
 }  // namespace
 
 int LinuxFiles::Replace(const std::string& name, std::string_view bytes, bool& inPlace) {
+    int& note = FreshNote();
     inPlace = false;
     std::string path = Resolve(name);
     if (path.empty()) return error::kBadFileName;
+    // A sysop's link stays: the file it leads to is the one replaced, beside itself.
+    if (!IsKeptView()) path = LinkTarget(path);
     // The present file is locked while it is replaced, so that two nodes replace it one
     // after the other; a reader sees the old bytes or the new, never a part.
     Descriptor current{-1};
-    int present = OpenRegular(path, O_RDONLY, current);
+    int present = OpenRegular(path, O_RDONLY | OpenFlags(), current, note);
     if (present != error::kNone && present != error::kFileNotFound) return present;
     mode_t mode = 0;
     if (present == error::kNone) {
-        if (int failure = Lock(current.fd, true)) return failure;
+        if (int failure = Lock(current.fd, true, note)) return failure;
         struct stat status {};
         if (::fstat(current.fd, &status) == 0) mode = status.st_mode & 07777;
     }
+    note = 0;  // a file not there yet is no failure
     std::size_t slash = path.rfind('/');
-    std::string folder = slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
+    std::string folder = FolderOf(path);
     std::string leaf = slash == std::string::npos ? path : path.substr(slash + 1);
     std::string temporary = folder + "/." + leaf + ".XXXXXX";
     Descriptor fresh{::mkstemp(temporary.data())};
@@ -266,7 +336,7 @@ int LinuxFiles::Replace(const std::string& name, std::string_view bytes, bool& i
             inPlace = true;
             return Write(name, bytes);
         }
-        return FileErrorCode(code);
+        return Noted(note, code);
     }
     ::fcntl(fresh.fd, F_SETFD, FD_CLOEXEC);
     if (mode == 0) {
@@ -275,8 +345,8 @@ int LinuxFiles::Replace(const std::string& name, std::string_view bytes, bool& i
         mode = 0666 & ~mask;
     }
     ::fchmod(fresh.fd, mode);
-    int failure = WriteAll(fresh.fd, bytes);
-    if (failure == error::kNone && ::rename(temporary.c_str(), path.c_str()) != 0) failure = FileErrorCode(errno);
+    int failure = WriteAll(fresh.fd, bytes, note);
+    if (failure == error::kNone && ::rename(temporary.c_str(), path.c_str()) != 0) failure = Noted(note, errno);
     if (failure != error::kNone) ::unlink(temporary.c_str());
     if (failure == error::kNone) RemoveStaleCopies(folder, "." + leaf + ".");
     return failure;
@@ -285,7 +355,10 @@ int LinuxFiles::Replace(const std::string& name, std::string_view bytes, bool& i
 std::string LinuxFiles::KindOf(const std::string& name) {
     std::string path = Resolve(name);
     struct stat status {};
-    if (path.empty() || ::stat(path.c_str(), &status) != 0) return {};
+    // The kept view looks at the name itself, never at what a link points to.
+    auto look = IsKeptView() ? ::lstat : ::stat;
+    if (path.empty() || look(path.c_str(), &status) != 0) return {};
+    if (S_ISLNK(status.st_mode)) return "a symbolic link";
     if (S_ISDIR(status.st_mode)) return "a directory";
     if (S_ISFIFO(status.st_mode)) return "a FIFO";
     if (S_ISCHR(status.st_mode)) return "a character device";
@@ -295,17 +368,21 @@ std::string LinuxFiles::KindOf(const std::string& name) {
 }
 
 int LinuxFiles::Delete(const std::string& name) {
+    int& note = FreshNote();
     std::string path = Resolve(name);
     if (path.empty()) return error::kBadFileName;
-    return ::unlink(path.c_str()) == 0 ? error::kNone : FileErrorCode(errno);
+    // A sysop's link is kept for the file that will be written through it again.
+    if (!IsKeptView()) path = LinkTarget(path);
+    return ::unlink(path.c_str()) == 0 ? error::kNone : Noted(note, errno);
 }
 
 int LinuxFiles::ReadAtMost(const std::string& name, std::size_t limit, std::string& bytes) {
+    int& note = FreshNote();
     bytes.clear();
     std::string path = Resolve(name);
     if (path.empty()) return error::kBadFileName;
     Descriptor file{-1};
-    if (int failure = OpenRegular(path, O_RDONLY, file)) return failure;
+    if (int failure = OpenRegular(path, O_RDONLY | OpenFlags(), file, note)) return failure;
     char block[8192];
     while (bytes.size() <= limit) {
         std::size_t left = limit - bytes.size();  // one byte more is read, to tell a larger file
@@ -313,7 +390,7 @@ int LinuxFiles::ReadAtMost(const std::string& name, std::size_t limit, std::stri
         ssize_t got = ::read(file.fd, block, wanted);
         if (got < 0) {
             if (errno == EINTR) continue;
-            return FileErrorCode(errno);
+            return Noted(note, errno);
         }
         if (got == 0) break;
         bytes.append(block, static_cast<std::size_t>(got));
@@ -322,19 +399,21 @@ int LinuxFiles::ReadAtMost(const std::string& name, std::size_t limit, std::stri
 }
 
 int LinuxFiles::CreateNew(const std::string& name, std::string_view bytes) {
+    int& note = FreshNote();
     std::string path = Resolve(name);
     if (path.empty()) return error::kBadFileName;
-    Descriptor file{::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666)};
-    if (file.fd < 0) return FileErrorCode(errno);
-    return WriteAll(file.fd, bytes);
+    Descriptor file{::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | OpenFlags(), 0666)};
+    if (file.fd < 0) return Noted(note, errno);
+    return WriteAll(file.fd, bytes, note);
 }
 
 int LinuxFiles::List(const std::string& folder, std::vector<std::string>& names) {
+    int& note = FreshNote();
     names.clear();
     std::string path = Resolve(folder);
     if (path.empty()) return error::kBadFileName;
     DIR* listing = ::opendir(path.c_str());
-    if (listing == nullptr) return FileErrorCode(errno);
+    if (listing == nullptr) return Noted(note, errno);
     while (dirent* entry = ::readdir(listing)) {
         std::string leaf = entry->d_name;
         if (leaf != "." && leaf != "..") names.push_back(leaf);
@@ -344,28 +423,32 @@ int LinuxFiles::List(const std::string& folder, std::vector<std::string>& names)
 }
 
 int LinuxFiles::Rename(const std::string& from, const std::string& to) {
+    int& note = FreshNote();
     std::string source = Resolve(from), target = Resolve(to);
     if (source.empty() || target.empty()) return error::kBadFileName;
-    return ::rename(source.c_str(), target.c_str()) == 0 ? error::kNone : FileErrorCode(errno);
+    return ::rename(source.c_str(), target.c_str()) == 0 ? error::kNone : Noted(note, errno);
 }
 
 int LinuxFiles::MakeFolder(const std::string& name) {
+    int& note = FreshNote();
     std::string path = Resolve(name);
     if (path.empty()) return error::kBadFileName;
     if (::mkdir(path.c_str(), 0777) == 0) return error::kNone;
+    int code = errno;
     struct stat status {};
-    if (errno == EEXIST && ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) return error::kNone;
-    return FileErrorCode(errno);
+    if (code == EEXIST && ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) return error::kNone;
+    return Noted(note, code);
 }
 
 int LinuxFiles::WithRecords(const std::string& name, bool exclusive,
                             const std::function<int(RecordFile&)>& work) {
+    int& note = FreshNote();
     std::string path = Resolve(name);
     if (path.empty()) return error::kBadFileName;
     Descriptor file{-1};
-    if (int failure = OpenRegular(path, O_RDWR | O_CREAT, file)) return failure;
-    if (int failure = Lock(file.fd, exclusive)) return failure;
-    LinuxRecordFile records(file.fd);
+    if (int failure = OpenRegular(path, O_RDWR | O_CREAT | OpenFlags(), file, note)) return failure;
+    if (int failure = Lock(file.fd, exclusive, note)) return failure;
+    LinuxRecordFile records(file.fd, note);
     return work(records);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -10,10 +11,17 @@ namespace craps {
 // Files in a directory of the machine (the current directory by default). A name is
 // looked for as written first; when there is no such file, its last part is matched
 // without regard to letter case, so CRAPSUSR.DAT finds crapsusr.dat. File locks (flock)
-// keep copies of the door on other nodes from tearing each other's records.
+// keep copies of the door on other nodes from tearing each other's records. The kept
+// view opens every name with O_NOFOLLOW: a link left in the door's folder can neither
+// lead its writes elsewhere nor show it another file's bytes.
 class LinuxFiles : public Files {
 public:
     explicit LinuxFiles(std::string directory = ".");
+    LinuxFiles(const LinuxFiles&) = delete;
+    LinuxFiles& operator=(const LinuxFiles&) = delete;
+
+    Files& Kept() override;
+    std::string LastFailureReason() const override;
 
     int Read(const std::string& name, std::string& bytes) override;
     int Write(const std::string& name, std::string_view bytes) override;
@@ -34,7 +42,17 @@ public:
     std::string Resolve(const std::string& name) const;
 
 private:
+    // The kept view of the sysop's one; both note their failures in one place.
+    LinuxFiles(std::string directory, std::shared_ptr<int> lastErrno);
+    bool IsKeptView() const { return keptView_ == nullptr; }
+    // O_NOFOLLOW in the kept view, for every open it makes.
+    int OpenFlags() const;
+    // Where a call notes the errno of its failure, cleared as the call begins.
+    int& FreshNote() const;
+
     std::string directory_;
+    std::shared_ptr<int> lastErrno_;
+    std::unique_ptr<LinuxFiles> keptView_;  // none in the kept view itself
 };
 
 // The door's failure code for an errno value.

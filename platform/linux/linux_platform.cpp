@@ -176,6 +176,7 @@ void LinuxPlatform::RunShell() {
         std::signal(SIGTERM, SIG_DFL);
         std::signal(SIGHUP, SIG_DFL);
         std::signal(SIGPIPE, SIG_DFL);
+        std::signal(SIGXFSZ, SIG_DFL);
         if (consoleOnDevice_) {
             // The shell runs on the sysop's terminal, never on the door's standard input
             // and output, where the caller may be; in a session of its own, so that the

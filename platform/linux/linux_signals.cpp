@@ -41,6 +41,7 @@ void CatchEndingSignals() {
     for (int number : {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGTSTP, SIGCONT, SIGWINCH})
         ::sigaction(number, &action, nullptr);
     std::signal(SIGPIPE, SIG_IGN);
+    std::signal(SIGXFSZ, SIG_IGN);
 }
 
 bool CallerCutOff() { return gCutOff != 0; }

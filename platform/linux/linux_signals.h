@@ -10,7 +10,9 @@
 namespace craps {
 
 // Installs the handlers, without SA_RESTART so that a write or a wait that blocks is cut
-// short; ignores SIGPIPE, so that a write to a caller who is gone fails instead.
+// short; ignores SIGPIPE, so that a write to a caller who is gone fails instead, and
+// SIGXFSZ, so that a file grown to the size limit fails its write (EFBIG) instead of
+// killing the visit.
 void CatchEndingSignals();
 // SIGHUP or SIGTERM has arrived.
 bool CallerCutOff();

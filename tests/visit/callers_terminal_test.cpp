@@ -30,6 +30,9 @@ TEST_F(DoorTest, TheProbeTellsAUtf8TerminalFromACodePage437One) {
     const ProbeCase cases[] = {
         {"a UTF-8 terminal", {{0.05, "\x1b[5;1R"}}, true, "", 0.05},
         {"a code page 437 terminal", {{0.05, "\x1b[5;4R"}}, false, "", 0.05},
+        // Width tables older than the invisible character give it a cell.
+        {"a UTF-8 terminal that draws the probe one cell wide", {{0.05, "\x1b[5;2R"}}, true, "", 0.05},
+        {"a terminal that draws the probe two cells wide", {{0.05, "\x1b[5;3R"}}, false, "", 0.05},
         {"no answer", {}, false, "", 1.0},
         {"a report split over three reads", {{0.02, "\x1b["}, {0.1, "12;"}, {0.3, "1R"}}, true, "", 0.3},
         {"keys before the report", {{0.01, "5;"}, {0.05, "\x1b[3;1R"}}, true, "5;", 0.05},
@@ -148,6 +151,39 @@ TEST(CallerCharacters, EveryCodePage437ByteGoesOutAsItsCharacterAndComesBack) {
     // A code page 437 caller's bytes are keys as they come.
     terminal.utf8Caller = false;
     EXPECT_EQ(TakeCallerByte(terminal, 0xB0), "\xB0");
+}
+
+TEST(CallerCharacters, ForbiddenFormsOfUtf8AreDroppedAsBrokenBytesAre) {
+    // Each between two keys that must come through: nothing of the sequence reaches an
+    // answer, and the key after it is read as it is.
+    const struct {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"\"/\" in three bytes", "\xE0\x80\xAF"},
+        {"\"/\" in four bytes", "\xF0\x80\x80\xAF"},
+        {"\"/\" in two bytes", "\xC0\xAF"},
+        {"the last three-byte form of a two-byte character", "\xE0\x9F\xBF"},
+        {"the first surrogate", "\xED\xA0\x80"},
+        {"the last surrogate", "\xED\xBF\xBF"},
+        {"past the last character", "\xF4\x90\x80\x80"},
+        {"a lone continuation byte", "\xAF"},
+        {"a sequence cut short", "\xE2\x96"},
+    };
+    for (const auto& c : cases) {
+        TerminalState terminal;
+        terminal.utf8Caller = true;
+        std::string keys;
+        for (unsigned char byte : "a" + c.bytes + "b") keys += TakeCallerByte(terminal, byte);
+        EXPECT_EQ(Escaped(keys), "ab") << c.what;
+    }
+    // The shortest forms come through as before; a character the PC has no byte for (the
+    // die, in four bytes) goes whole, taking no byte after it along.
+    TerminalState terminal;
+    terminal.utf8Caller = true;
+    std::string keys;
+    for (unsigned char byte : std::string("\xC2\xA0\xE2\x96\x91\xF0\x9F\x8E\xB2/")) keys += TakeCallerByte(terminal, byte);
+    EXPECT_EQ(Escaped(keys), Escaped("\xFF\xB0/"));
 }
 
 // A drop file that says no ANSI, and a caller who answers Y: the title comes bright.
