@@ -51,15 +51,15 @@ int ReadFileMonth(RecordFile& file, const std::string& thisMonth, FileMonth& mon
 // The month that ended kept whole beside the file, its champion written, and the file
 // emptied for the new month.
 int EndMonth(Door& door, RecordFile& file, const FileMonth& month, DoorFile& failedFile) {
-    const DoorFile archive{"month's archive", ArchiveName(month.date)};
+    const DoorFile archive{"month's archive", ArchiveName(month.date), true};
     std::string bytes;
     if (int readFailure = file.ReadAt(0, static_cast<std::size_t>(file.Size()), bytes)) return readFailure;
-    if (int archiveFailure = door.files().Write(archive.name, bytes)) {
+    if (int archiveFailure = door.keptFiles().Write(archive.name, bytes)) {
         failedFile = archive;
         return archiveFailure;
     }
     bool inPlace = false;
-    if (int championFailure = door.files().Replace(kChampionFile, PrintableText(month.champion) + board::kLineEnd, inPlace)) {
+    if (int championFailure = door.keptFiles().Replace(kChampionFile, PrintableText(month.champion) + board::kLineEnd, inPlace)) {
         failedFile = ChampionFile();
         return championFailure;
     }
@@ -102,7 +102,7 @@ void MonthlyHandOver(Door& door) {
     // The decision, the champion and the emptying of the file under one lock: a copy of
     // the door on another node either hands over first, and this one then finds the new
     // month's file, or waits until this one is done.
-    int failure = door.files().WithRecords(
+    int failure = door.keptFiles().WithRecords(
         kPlayerFile, true, [&](RecordFile& file) { return HandOverLocked(door, file, thisMonth, handOver); });
     if (!handOver.damage.empty()) NoteInErrorLog(door, FileProblem(door.files(), PlayerFile(), handOver.damage));
     if (failure) HandleFileError(door, failure, operation::kHandOver, handOver.failedFile, handOver.damage);

@@ -69,7 +69,7 @@ void FindOrCreatePlayer(Door& door) {
     bool found = false;
     // Looking up and appending under one lock: two nodes cannot both append the same new
     // player, nor append at the same place.
-    int failure = door.files().WithRecords(kPlayerFile, true, [&](RecordFile& file) {
+    int failure = door.keptFiles().WithRecords(kPlayerFile, true, [&](RecordFile& file) {
         // The date is read under the lock: a node that handed the month over before this
         // one got the lock did so because the new month had begun, and a record of last
         // month's date at the head of the new file would make the next start hand over again.
@@ -112,7 +112,7 @@ void SavePlayer(Door& door) {
     player.bank = FitField(door.play.bank == 0 ? std::string("0") : NumberText(door.play.bank), kBankWidth);
     std::string bytes = EncodeRecord(player);
     long number = door.play.recordNumber;
-    int failure = door.files().WithRecords(kPlayerFile, true, [&](RecordFile& file) {
+    int failure = door.keptFiles().WithRecords(kPlayerFile, true, [&](RecordFile& file) {
         long count = RecordCount(file);
         std::string name;
         if (number >= 1 && number <= count) {

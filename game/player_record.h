@@ -25,7 +25,7 @@ inline constexpr int kScanPlayers = 21050;
 }  // namespace operation
 
 // The player file as the sysop's messages name it.
-inline DoorFile PlayerFile() { return {"player file", kPlayerFile}; }
+inline DoorFile PlayerFile() { return {"player file", kPlayerFile, true}; }
 
 // Whether a record's date is a real date, mm-dd-yyyy.
 bool IsRecordDate(std::string_view date);

@@ -25,7 +25,7 @@ std::string FirstLine(const std::string& bytes) { return bytes.substr(0, bytes.f
 // The champion text as the file holds it, without creating or mending the file.
 std::string PeekChampion(Door& door) {
     std::string bytes;
-    int failure = door.files().Read(kChampionFile, bytes);
+    int failure = door.keptFiles().Read(kChampionFile, bytes);
     if (failure == error::kFileNotFound || (failure == error::kNone && bytes.empty())) return kComputer;
     if (failure) HandleFileError(door, failure, operation::kChampion, ChampionFile());
     return FirstLine(bytes);
@@ -98,7 +98,7 @@ std::string ChampionText(Door& door) {
     std::string champion;
     // Looked at and, when missing or empty, filled under one lock, so that it cannot
     // overwrite the champion a hand-over on another node writes at the same moment.
-    int failure = door.files().WithRecords(kChampionFile, true, [&](RecordFile& file) {
+    int failure = door.keptFiles().WithRecords(kChampionFile, true, [&](RecordFile& file) {
         std::int64_t size = file.Size();
         if (size == 0) {
             champion = kComputer;

@@ -20,7 +20,7 @@ inline constexpr int kShowScoreboard = 25070;
 }  // namespace operation
 
 // The champion file and a scoreboard file as the sysop's messages name them.
-inline DoorFile ChampionFile() { return {"champion file", kChampionFile}; }
+inline DoorFile ChampionFile() { return {"champion file", kChampionFile, true}; }
 inline DoorFile ScoreboardFile(const std::string& name) { return {"scoreboard file", name}; }
 
 // The two scoreboard files' bytes.

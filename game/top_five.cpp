@@ -165,7 +165,7 @@ void PlaceInTopFive(TopFive& top, const PlayerRecord& record) {
 TopFive ReadTopFive(Door& door) {
     TopFive top = EmptyTopFive();
     LowestPlace lowest(top.score.back());
-    int failure = door.files().WithRecords(kPlayerFile, false, [&](RecordFile& file) {
+    int failure = door.keptFiles().WithRecords(kPlayerFile, false, [&](RecordFile& file) {
         return ScanRecordBlocks(file, [&](long, std::string_view records) {
             for (std::size_t at = lowest.NextContender(records, 0); at < records.size();
                  at = lowest.NextContender(records, at + kRecordLength)) {

@@ -169,7 +169,7 @@ int OwnPlayers(Files& files, const std::string& month, std::vector<LeagueEntry>&
     });
 }
 
-DoorFile LeagueStateFile() { return {"league state file", kLeagueStateFile}; }
+DoorFile LeagueStateFile() { return {"league state file", kLeagueStateFile, true}; }
 
 // The state kept between runs; left as it is when there is none yet. Fails, with the
 // problem, when it cannot be read or is damaged.

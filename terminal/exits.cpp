@@ -15,7 +15,7 @@ void AppendToLog(Door& door, int code, int operation) {
     std::string entry = std::string(kProgramTitle) + " ERROR" + NumberText(static_cast<float>(code)) + " \r\n" +
                         "at line" + NumberText(static_cast<float>(operation)) + " \r\n" + "on " +
                         DateText(now) + " at " + TimeText(now) + "\r\n";
-    if (int failure = door.files().Append(kErrorLog, entry))
+    if (int failure = door.keptFiles().Append(kErrorLog, entry))
         door.platform.Warn(std::string(kProgramTitle) + ": the error log " + kErrorLog +
                            " could not be written (error " + std::to_string(failure) + ")");
 }
@@ -31,7 +31,7 @@ void TellSysop(Door& door, int code, int operation, const std::string& detail) {
 }  // namespace
 
 std::string FileProblem(Files& files, const DoorFile& file, const std::string& problem) {
-    std::string kind = files.KindOf(file.name);
+    std::string kind = (file.kept ? files.Kept() : files).KindOf(file.name);
     std::string named = file.what + " " + file.name + (kind.empty() ? "" : " (" + kind + ", not a file)");
     if (problem.empty()) return named;
     return named + (problem.front() == ':' ? "" : " ") + problem;
@@ -47,7 +47,7 @@ std::string EndsBeforeLine(std::size_t lines, std::size_t needed) {
 }
 
 int AppendToErrorLog(Files& files, const std::string& text) {
-    return files.Append(kErrorLog, std::string(kProgramTitle) + ": " + text + "\r\n");
+    return files.Kept().Append(kErrorLog, std::string(kProgramTitle) + ": " + text + "\r\n");
 }
 
 void NoteInErrorLog(Door& door, const std::string& text) {

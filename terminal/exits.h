@@ -19,6 +19,9 @@ inline constexpr int kLineOperation = 64005;
 struct DoorFile {
     std::string what;
     std::string name;
+    // One of the files the door keeps in its own folder, which it never opens through a
+    // link: its kind is told as that view sees it ("a symbolic link").
+    bool kept = false;
 };
 
 // Receives every failure of the port and of what is not a file. Returns only when it
