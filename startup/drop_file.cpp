@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "common/numbers.h"
+#include "platform/ascii_text.h"
 #include "startup/configuration.h"
 #include "startup/entry.h"
 #include "terminal/colour.h"
@@ -28,18 +29,6 @@ constexpr std::size_t kRbbsLines = 12;
 
 constexpr const char* kStdioPort = "STDIO";
 constexpr const char* kHandlePort = "HANDLE";
-
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-
-bool AllDigits(const std::string& text) {
-    if (text.empty()) return false;
-    for (char c : text)
-        if (!IsDigit(c)) return false;
-    return true;
-}
-
-char Capital(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 // A 7 as the first character of the field means a 7-bit line with even parity.
 const char* SettingsFromFirstCharacter(const std::string& field) {
@@ -99,10 +88,10 @@ std::string PcboardSpeed(float value) {
 
 // The parity, data and stop bits at the end of an RBBS speed line (",N,8,1"), or empty
 // when the line gives none.
-std::string RbbsLineFormat(std::string_view line) {
-    while (!line.empty() && line.back() == ' ') line.remove_suffix(1);
+std::string RbbsLineFormat(std::string_view speedLine) {
+    std::string line = WithoutTrailingBlanks(speedLine);
     if (line.size() < 6) return {};
-    std::string_view tail = line.substr(line.size() - 6);
+    std::string_view tail = std::string_view(line).substr(line.size() - 6);
     bool shaped = tail[0] == ',' && IsLetter(tail[1]) && tail[2] == ',' && IsDigit(tail[3]) && tail[4] == ',' &&
                   IsDigit(tail[5]);
     return shaped ? std::string(tail) : std::string();
@@ -111,11 +100,9 @@ std::string RbbsLineFormat(std::string_view line) {
 }  // namespace
 
 std::optional<DropFormat> DropFormatNamed(std::string_view doorType) {
-    std::string capitals;
-    for (char c : doorType) capitals += Capital(c);
     for (DropFormat format :
          {DropFormat::kWildcat, DropFormat::kPcboard, DropFormat::kRbbs, DropFormat::kDoorSys, DropFormat::kDoor32})
-        if (capitals == DropFormatName(format)) return format;
+        if (SameLetters(doorType, DropFormatName(format))) return format;
     return std::nullopt;
 }
 

@@ -12,12 +12,8 @@ namespace craps {
 
 namespace {
 
-constexpr unsigned char kEnter = 13;
-constexpr unsigned char kBackspace = 8;
-constexpr unsigned char kBell = 7;
-// Today's terminals and telnet clients send DEL for the Backspace key, so it rubs out
-// too, though the PC knew only Ctrl+H (and Ctrl+G) as rub-out keys.
-constexpr unsigned char kDelete = 127;
+using control::kBackspace, control::kBell, control::kDelete, control::kEnter;
+
 constexpr std::size_t kLongestLine = 255;
 
 // The next key of either side: queued type-ahead first, then the local keyboard, then
