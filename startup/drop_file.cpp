@@ -97,32 +97,6 @@ std::string RbbsLineFormat(std::string_view speedLine) {
     return shaped ? std::string(tail) : std::string();
 }
 
-}  // namespace
-
-std::optional<DropFormat> DropFormatNamed(std::string_view doorType) {
-    for (DropFormat format :
-         {DropFormat::kWildcat, DropFormat::kPcboard, DropFormat::kRbbs, DropFormat::kDoorSys, DropFormat::kDoor32})
-        if (SameLetters(doorType, DropFormatName(format))) return format;
-    return std::nullopt;
-}
-
-const char* DropFormatName(DropFormat format) {
-    switch (format) {
-    case DropFormat::kWildcat: return "WILDCAT";
-    case DropFormat::kPcboard: return "PCBOARD";
-    case DropFormat::kRbbs: return "RBBS";
-    case DropFormat::kDoorSys: return "DOOR.SYS";
-    case DropFormat::kDoor32: return "DOOR32.SYS";
-    }
-    return "";
-}
-
-DropLines::DropLines(std::string_view bytes) {
-    std::vector<std::string> lines = TextLines(bytes);
-    count_ = lines.size();
-    for (std::size_t i = 0; i < lines.size() && i < lines_.size(); ++i) lines_[i] = std::move(lines[i]);
-}
-
 DropReading ReadWildcat(std::string_view bytes, DoorSession& session) {
     DropLines lines(bytes);
     DropReading reading;
@@ -167,6 +141,8 @@ DropReading ReadDoorSys(std::string_view bytes, DoorSession& session) {
     return reading;
 }
 
+// The first 128-byte record; longer files (some BBSes write 144 bytes) keep the rest
+// to themselves, and NUL padding in the text fields counts as blanks.
 DropReading ReadPcboard(std::string_view bytes, DoorSession& session) {
     if (bytes.size() < kPcboardRecord)
         return Failure(error::kInputPastEnd, "is " + std::to_string(bytes.size()) +
@@ -244,6 +220,10 @@ DropReading ReadRbbs(std::string_view bytes, DoorSession& session) {
     return reading;
 }
 
+// DOOR32.SYS, as today's BBS software writes it for a door that takes its caller as a
+// descriptor: comm type 0 is a local visit; otherwise the caller's line is the descriptor
+// of line 2 (port name "HANDLEn"), or the door's own standard input and output for a
+// handle of 0 or -1 (port name "STDIO").
 DropReading ReadDoor32(std::string_view bytes, DoorSession& session) {
     DropLines lines(bytes);
     DropReading reading;
@@ -281,6 +261,31 @@ DropReading ReadDoor32(std::string_view bytes, DoorSession& session) {
     return reading;
 }
 
+// One kind to a line, as written here: fuzz/CMakeLists.txt builds a fuzz target from each.
+constexpr DropKind kDropKinds[] = {
+    {"WILDCAT", ReadWildcat, "drop_wildcat"},
+    {"PCBOARD", ReadPcboard, "drop_pcboard"},
+    {"RBBS", ReadRbbs, "drop_rbbs"},
+    {"DOOR.SYS", ReadDoorSys, "drop_door_sys"},
+    {"DOOR32.SYS", ReadDoor32, "drop_door32"},
+};
+
+}  // namespace
+
+DropLines::DropLines(std::string_view bytes) {
+    std::vector<std::string> lines = TextLines(bytes);
+    count_ = lines.size();
+    for (std::size_t i = 0; i < lines.size() && i < lines_.size(); ++i) lines_[i] = std::move(lines[i]);
+}
+
+std::span<const DropKind> DropKinds() { return kDropKinds; }
+
+const DropKind* DropKindNamed(std::string_view doorType) {
+    for (const DropKind& kind : kDropKinds)
+        if (SameLetters(doorType, kind.name)) return &kind;
+    return nullptr;
+}
+
 void ReadDropFile(Door& door) {
     DoorSession& session = door.session;
     std::string bytes;
@@ -288,26 +293,19 @@ void ReadDropFile(Door& door) {
     // An empty path, or one no file can have, is as good as a missing file.
     bool missing = failure == error::kFileNotFound || failure == error::kBadFileName;
     if (missing || (failure == error::kNone && bytes.empty())) RefuseStart(door, "Door Info File Not Found");
-    std::optional<DropFormat> format = DropFormatNamed(session.doorType);
-    if (!format) RefuseStart(door, "Invalid Door Type!");
+    const DropKind* kind = DropKindNamed(session.doorType);
+    if (kind == nullptr) RefuseStart(door, "Invalid Door Type!");
 
-    std::string file = std::string(DropFormatName(*format)) + " drop file " + session.dropFilePath;
+    std::string file = std::string(kind->name) + " drop file " + session.dropFilePath;
     if (failure != error::kNone) {
         std::string reason = ErrorMessage(failure);
         HandleError(door, failure, 0,
-                    FileNamed(door, std::string(DropFormatName(*format)) + " drop file", session.dropFilePath) +
+                    FileNamed(door, std::string(kind->name) + " drop file", session.dropFilePath) +
                         " cannot be read" + (reason.empty() ? "" : ": " + reason));
         return;
     }
 
-    DropReading reading;
-    switch (*format) {
-    case DropFormat::kWildcat: reading = ReadWildcat(bytes, session); break;
-    case DropFormat::kPcboard: reading = ReadPcboard(bytes, session); break;
-    case DropFormat::kRbbs: reading = ReadRbbs(bytes, session); break;
-    case DropFormat::kDoorSys: reading = ReadDoorSys(bytes, session); break;
-    case DropFormat::kDoor32: reading = ReadDoor32(bytes, session); break;
-    }
+    DropReading reading = kind->reader(bytes, session);
     if (reading.failure == error::kNone && !session.minutesField.empty() && !IsMinutes(session.minutesLeft)) {
         reading.failure = error::kIllegalFunctionCall;
         reading.problem = "has the minutes " + Quoted(session.minutesLeft) + " on " + session.minutesField +
