@@ -123,9 +123,7 @@ std::optional<bool> CharsetOfTheBbs(Door& door) {
     if (door.files().Read(path, bytes) != error::kNone) return std::nullopt;
     std::vector<std::string> lines = TextLines(bytes);
     if (lines.size() < 12) return std::nullopt;
-    std::string name = lines[11];
-    while (!name.empty() && name.back() == ' ') name.pop_back();
-    return NamesUtf8(name);
+    return NamesUtf8(WithoutTrailingBlanks(lines[11]));
 }
 
 double NowSeconds(Door& door) {
