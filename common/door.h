@@ -60,8 +60,8 @@ struct TerminalState {
     int foreground = 13;
     int background = 0;
     bool brightOn = false;
+    // The answer being typed at a prompt; a chat that interrupts it drops it.
     std::string inputLine;
-    int maxInputLength = 0;
     std::string typeAhead;
     double inputDeadline = 0;  // on the visit's time line, see VisitSeconds
     // Whether the ANSI caller has been sent the bold attribute: a caller who turns ANSI

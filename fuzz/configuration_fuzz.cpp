@@ -36,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     fuzz::Check(session.bbsName == lines[0] && session.portSpeedSetting == lines[8], "each line whole as typed");
     // What the start-up does with the settings next.
-    (void)DropFormatNamed(session.doorType);
+    (void)DropKindNamed(session.doorType);
     (void)NumberValue(session.playsPerDay);
     return 0;
 }

@@ -1,5 +1,6 @@
-// One drop-file reader (DROP_FORMAT names it) fed any bytes, then the start-up steps
-// that use what it read: the port's open text, the visit clock and the status line.
+// One drop-file reader (the kind whose fuzz target this is) fed any bytes, then the
+// start-up steps that use what it read: the port's open text, the visit clock and the
+// status line.
 
 #include <algorithm>
 
@@ -13,14 +14,25 @@
 
 using namespace craps;
 
-#define READER_NAMED(format) Read##format
-#define READER(format) READER_NAMED(format)
+namespace {
+
+// The reader of the drop-file kind that names this fuzz target.
+DropReader ThisTargetsReader() {
+    for (const DropKind& kind : DropKinds())
+        if (std::string_view(kind.fuzzTarget) == CRAPS_FUZZ_TARGET) return kind.reader;
+    fuzz::Check(false, "the fuzz target is one of the drop-file kinds");
+    return nullptr;
+}
+
+const DropReader kReader = ThisTargetsReader();
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     FakePlatform platform(fuzz::ScratchDirectory());
     Door door(platform);
     DoorSession& session = door.session;
-    DropReading reading = READER(DROP_FORMAT)(fuzz::Bytes(data, size), session);
+    DropReading reading = kReader(fuzz::Bytes(data, size), session);
     if (reading.failure != error::kNone) {
         fuzz::Check(!reading.problem.empty(), "a refused drop file says what is wrong with it");
         return 0;

@@ -74,17 +74,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     try {
         StartRemoteVisit(platform, door, settings & 1);
         Script(platform, input);
-        door.terminal.maxInputLength = firstLimit;
         for (int prompt = 0; prompt < 64; ++prompt) {
-            int limit = door.terminal.maxInputLength;
-            ReadInput(door, "Enter Choice: ");
-            const std::string& line = door.terminal.inputLine;
-            fuzz::Check(line.size() <= 255, "an answer holds at most 255 characters");
-            fuzz::Check(static_cast<int>(line.size()) <= limit,
-                        "an answer keeps to its limit");
+            std::size_t limit = prompt == 0 ? firstLimit : kLongestAnswer;
+            std::string line = ReadInput(door, limit, "Enter Choice: ");
+            fuzz::Check(line.size() <= limit, "an answer keeps to its limit");
             fuzz::Check(line.find(';') == std::string::npos, "answers are split at semicolons");
             for (unsigned char c : line) fuzz::Check(c >= 32, "no control character is kept");
-            fuzz::Check(door.terminal.maxInputLength == 255, "a finished answer leaves the limit at 255");
             ScreenModel& screen = door.screen();
             fuzz::Check(screen.Row() >= 1 && screen.Row() <= 25 && screen.Column() >= 1 && screen.Column() <= 80,
                         "the cursor stays on the screen");

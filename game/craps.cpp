@@ -1,7 +1,6 @@
 #include "game/craps.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "common/numbers.h"
 #include "game/dice.h"
@@ -29,7 +28,8 @@ void WriteTwo(Door& door, const std::string& label, int labelColour, const std::
     SendLine(door);
 }
 
-void ShowBetScreen(Door& door) {
+// Shows the bet screen and returns the answer in capitals.
+std::string AskForBet(Door& door) {
     const PlayState& play = door.play;
     ClearScreen(door);
     SendLine(door);
@@ -45,7 +45,7 @@ void ShowBetScreen(Door& door) {
     WriteColoured(door, {{"ENTER BET,", 12}, {" <", 15}, {"I", 12}, {">", 15}, {" for Instructions, ", 14},
                          {"<", 15},          {"S", 12},  {">", 15}, {" for Scores or ", 14},     {"<", 15},
                          {"Q", 12},          {">", 15},  {" to Quit > ", 14}, {"", 12}});
-    ReadInput(door);
+    return ReadInputUpper(door, kLongestAnswer);
 }
 
 // Takes answers at the bet screen until a bet stands. False: the bet was too large (or
@@ -53,9 +53,7 @@ void ShowBetScreen(Door& door) {
 bool TakeBet(Door& door) {
     PlayState& play = door.play;
     for (;;) {
-        ShowBetScreen(door);
-        std::string answer = door.terminal.inputLine;
-        for (char& c : answer) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        std::string answer = AskForBet(door);
         if (answer.empty()) continue;
         if (answer == "I") {
             ShowInstructions(door);

@@ -1,6 +1,5 @@
 #include "game/side_bets.h"
 
-#include <cctype>
 #include <cmath>
 
 #include "common/numbers.h"
@@ -31,10 +30,7 @@ void OfferSideBets(Door& door) {
         ColouredLine(door, "Another gambler wants to place a sidebet of $" + NumberText(stake) + ".", 10);
         ColouredLine(door, "It will cost you $" + NumberText(play.bet) + " to cover his bet if you lose.", 14);
         WriteColoured(door, {{"Do you cover? (y/N): ", 12}, {"", 15}});
-        ReadInput(door);
-
-        const std::string& answer = door.terminal.inputLine;
-        if (answer.size() == 1 && std::toupper(static_cast<unsigned char>(answer[0])) == 'Y') {
+        if (ReadInputUpper(door, kLongestAnswer) == "Y") {
             play.sideWinnings += stake;
             play.coverCost += play.bet;
         }

@@ -5,7 +5,7 @@
 
 #include "common/door.h"
 #include "common/numbers.h"
-#include "common/text_lines.h"
+#include "platform/ascii_text.h"
 #include "game/player_record.h"
 #include "league/league_config.h"
 #include "league/league_file.h"
@@ -52,8 +52,7 @@ std::string Failed(int code, const std::string& what) {
 // for one of the league's: the door's prefix, plain letters, digits, dots and dashes.
 bool IsLeagueFileName(const std::string& name, const std::string& extension) {
     if (name.size() > kLongestInboundName || name.size() < 7) return false;
-    std::string lower = name;
-    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    std::string lower = LowerCased(name);
     if (lower.rfind("craps-", 0) != 0 || lower.find(extension) == std::string::npos) return false;
     if (lower.size() >= 4 && lower.compare(lower.size() - 4, 4, ".bad") == 0) return false;
     return std::all_of(name.begin(), name.end(), [](char c) {

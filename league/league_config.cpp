@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <map>
 
-#include "common/text_lines.h"
+#include "platform/ascii_text.h"
 #include "terminal/exits.h"
 
 namespace craps {

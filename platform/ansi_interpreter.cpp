@@ -2,11 +2,12 @@
 
 #include <algorithm>
 
+#include "platform/keys.h"
+
 namespace craps {
 
 namespace {
 
-constexpr unsigned char kEscape = 27;
 // The PC palette number of each ANSI colour: black, red, green, yellow (brown), blue,
 // magenta, cyan, white (light grey).
 constexpr int kPcColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
@@ -32,7 +33,7 @@ void AnsiInterpreter::Feed(std::string_view bytes) {
     for (unsigned char byte : bytes) {
         switch (state_) {
         case State::kText:
-            if (byte == kEscape) {
+            if (byte == control::kEscape) {
                 FlushText();
                 state_ = State::kEscape;
             } else if (byte == 13 || byte == 10) {
@@ -50,7 +51,7 @@ void AnsiInterpreter::Feed(std::string_view bytes) {
             } else {
                 // A lone escape is dropped; what follows it is ordinary text.
                 state_ = State::kText;
-                if (byte == kEscape) {
+                if (byte == control::kEscape) {
                     state_ = State::kEscape;
                 } else if (byte == 13 || byte == 10) {
                     Control(byte);
@@ -67,7 +68,7 @@ void AnsiInterpreter::Feed(std::string_view bytes) {
             } else if (byte >= 0x40 && byte <= 0x7E) {
                 if (!privateSequence_) Perform(byte);
                 state_ = State::kText;
-            } else if (byte == kEscape) {
+            } else if (byte == control::kEscape) {
                 state_ = State::kEscape;  // a broken sequence: start over
             }
             // Anything else inside a sequence (intermediate bytes) is passed over.

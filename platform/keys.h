@@ -31,6 +31,19 @@ inline constexpr std::uint8_t kHome = 71, kUp = 72, kPageUp = 73, kLeft = 75, kR
                               kEnd = 79, kDown = 80, kPageDown = 81, kInsert = 82, kDelete = 83;
 }  // namespace scan
 
+// The control characters the door gives a meaning, typed as keys or met in the bytes it
+// reads.
+namespace control {
+inline constexpr std::uint8_t kCtrlC = 3;
+inline constexpr std::uint8_t kBell = 7;       // Ctrl+G, a rub-out key of the PC's
+inline constexpr std::uint8_t kBackspace = 8;  // Ctrl+H
+inline constexpr std::uint8_t kEnter = 13;     // carriage return
+inline constexpr std::uint8_t kEscape = 27;
+// Today's terminals and telnet clients send DEL for the Backspace key, so it rubs out
+// too, though the PC knew only Ctrl+H (and Ctrl+G) as rub-out keys.
+inline constexpr std::uint8_t kDelete = 127;
+}  // namespace control
+
 inline Key CharacterKey(std::uint8_t character) { return Key{character, 0, 0}; }
 inline Key SpecialKey(std::uint8_t scanCode, std::uint8_t shiftState = 0) {
     return Key{0, scanCode, shiftState};

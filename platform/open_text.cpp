@@ -2,24 +2,9 @@
 
 #include <vector>
 
+#include "platform/ascii_text.h"
+
 namespace craps {
-
-namespace {
-
-std::string Trimmed(const std::string& text) {
-    std::size_t first = text.find_first_not_of(" \t");
-    if (first == std::string::npos) return {};
-    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
-
-bool AllDigits(const std::string& text) {
-    if (text.empty()) return false;
-    for (char c : text)
-        if (c < '0' || c > '9') return false;
-    return true;
-}
-
-}  // namespace
 
 OpenText ParseOpenText(const std::string& text) {
     OpenText parsed;

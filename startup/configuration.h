@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "common/door.h"
-#include "common/text_lines.h"
+#include "platform/ascii_text.h"
 
 namespace craps {
 

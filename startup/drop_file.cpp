@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "common/numbers.h"
+#include "platform/ascii_text.h"
 #include "startup/configuration.h"
 #include "startup/entry.h"
 #include "startup/needed_file.h"
@@ -29,18 +30,6 @@ constexpr std::size_t kRbbsLines = 12;
 
 constexpr const char* kStdioPort = "STDIO";
 constexpr const char* kHandlePort = "HANDLE";
-
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-
-bool AllDigits(const std::string& text) {
-    if (text.empty()) return false;
-    for (char c : text)
-        if (!IsDigit(c)) return false;
-    return true;
-}
-
-char Capital(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 // A 7 as the first character of the field means a 7-bit line with even parity.
 const char* SettingsFromFirstCharacter(const std::string& field) {
@@ -99,41 +88,13 @@ std::string PcboardSpeed(float value) {
 
 // The parity, data and stop bits at the end of an RBBS speed line (",N,8,1"), or empty
 // when the line gives none.
-std::string RbbsLineFormat(std::string_view line) {
-    while (!line.empty() && line.back() == ' ') line.remove_suffix(1);
+std::string RbbsLineFormat(std::string_view speedLine) {
+    std::string line = WithoutTrailingBlanks(speedLine);
     if (line.size() < 6) return {};
-    std::string_view tail = line.substr(line.size() - 6);
+    std::string_view tail = std::string_view(line).substr(line.size() - 6);
     bool shaped = tail[0] == ',' && IsLetter(tail[1]) && tail[2] == ',' && IsDigit(tail[3]) && tail[4] == ',' &&
                   IsDigit(tail[5]);
     return shaped ? std::string(tail) : std::string();
-}
-
-}  // namespace
-
-std::optional<DropFormat> DropFormatNamed(std::string_view doorType) {
-    std::string capitals;
-    for (char c : doorType) capitals += Capital(c);
-    for (DropFormat format :
-         {DropFormat::kWildcat, DropFormat::kPcboard, DropFormat::kRbbs, DropFormat::kDoorSys, DropFormat::kDoor32})
-        if (capitals == DropFormatName(format)) return format;
-    return std::nullopt;
-}
-
-const char* DropFormatName(DropFormat format) {
-    switch (format) {
-    case DropFormat::kWildcat: return "WILDCAT";
-    case DropFormat::kPcboard: return "PCBOARD";
-    case DropFormat::kRbbs: return "RBBS";
-    case DropFormat::kDoorSys: return "DOOR.SYS";
-    case DropFormat::kDoor32: return "DOOR32.SYS";
-    }
-    return "";
-}
-
-DropLines::DropLines(std::string_view bytes) {
-    std::vector<std::string> lines = TextLines(bytes);
-    count_ = lines.size();
-    for (std::size_t i = 0; i < lines.size() && i < lines_.size(); ++i) lines_[i] = std::move(lines[i]);
 }
 
 DropReading ReadWildcat(std::string_view bytes, DoorSession& session) {
@@ -180,6 +141,8 @@ DropReading ReadDoorSys(std::string_view bytes, DoorSession& session) {
     return reading;
 }
 
+// The first 128-byte record; longer files (some BBSes write 144 bytes) keep the rest
+// to themselves, and NUL padding in the text fields counts as blanks.
 DropReading ReadPcboard(std::string_view bytes, DoorSession& session) {
     if (bytes.size() < kPcboardRecord)
         return Failure(error::kInputPastEnd, "is " + std::to_string(bytes.size()) +
@@ -257,6 +220,10 @@ DropReading ReadRbbs(std::string_view bytes, DoorSession& session) {
     return reading;
 }
 
+// DOOR32.SYS, as today's BBS software writes it for a door that takes its caller as a
+// descriptor: comm type 0 is a local visit; otherwise the caller's line is the descriptor
+// of line 2 (port name "HANDLEn"), or the door's own standard input and output for a
+// handle of 0 or -1 (port name "STDIO").
 DropReading ReadDoor32(std::string_view bytes, DoorSession& session) {
     DropLines lines(bytes);
     DropReading reading;
@@ -294,24 +261,42 @@ DropReading ReadDoor32(std::string_view bytes, DoorSession& session) {
     return reading;
 }
 
+// One kind to a line, as written here: fuzz/CMakeLists.txt builds a fuzz target from each.
+constexpr DropKind kDropKinds[] = {
+    {"WILDCAT", ReadWildcat, "drop_wildcat"},
+    {"PCBOARD", ReadPcboard, "drop_pcboard"},
+    {"RBBS", ReadRbbs, "drop_rbbs"},
+    {"DOOR.SYS", ReadDoorSys, "drop_door_sys"},
+    {"DOOR32.SYS", ReadDoor32, "drop_door32"},
+};
+
+}  // namespace
+
+DropLines::DropLines(std::string_view bytes) {
+    std::vector<std::string> lines = TextLines(bytes);
+    count_ = lines.size();
+    for (std::size_t i = 0; i < lines.size() && i < lines_.size(); ++i) lines_[i] = std::move(lines[i]);
+}
+
+std::span<const DropKind> DropKinds() { return kDropKinds; }
+
+const DropKind* DropKindNamed(std::string_view doorType) {
+    for (const DropKind& kind : kDropKinds)
+        if (SameLetters(doorType, kind.name)) return &kind;
+    return nullptr;
+}
+
 void ReadDropFile(Door& door) {
     DoorSession& session = door.session;
     NeededFile dropFile(door, session.dropFilePath, "Door Info File Not Found");
-    std::optional<DropFormat> format = DropFormatNamed(session.doorType);
-    if (!format) RefuseStart(door, "Invalid Door Type!");
+    const DropKind* kind = DropKindNamed(session.doorType);
+    if (kind == nullptr) RefuseStart(door, "Invalid Door Type!");
 
-    const DoorFile file{std::string(DropFormatName(*format)) + " drop file", session.dropFilePath};
+    const DoorFile file{std::string(kind->name) + " drop file", session.dropFilePath};
     std::string bytes;
     if (!dropFile.Take(file, bytes)) return;
 
-    DropReading reading;
-    switch (*format) {
-    case DropFormat::kWildcat: reading = ReadWildcat(bytes, session); break;
-    case DropFormat::kPcboard: reading = ReadPcboard(bytes, session); break;
-    case DropFormat::kRbbs: reading = ReadRbbs(bytes, session); break;
-    case DropFormat::kDoorSys: reading = ReadDoorSys(bytes, session); break;
-    case DropFormat::kDoor32: reading = ReadDoor32(bytes, session); break;
-    }
+    DropReading reading = kind->reader(bytes, session);
     if (reading.failure == error::kNone && !session.minutesField.empty() && !IsMinutes(session.minutesLeft)) {
         reading.failure = error::kIllegalFunctionCall;
         reading.problem = "has the minutes " + Quoted(session.minutesLeft) + " on " + session.minutesField +

@@ -1,9 +1,9 @@
 #pragma once
 
-// The drop file the BBS writes for each visit, in the five formats the door knows.
+// The drop file the BBS writes for each visit, in the formats the door knows.
 
 #include <array>
-#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -14,12 +14,6 @@ namespace craps {
 // Checks the drop file named by the configuration and reads it into the session, or
 // refuses the start. When it returns, isLocal says whether the caller needs the port.
 void ReadDropFile(Door& door);
-
-enum class DropFormat { kWildcat, kPcboard, kRbbs, kDoorSys, kDoor32 };
-// The format a door type names, in any letter case; nullopt when it names none of them.
-std::optional<DropFormat> DropFormatNamed(std::string_view doorType);
-// The door type's name in capitals, as the sysop writes it.
-const char* DropFormatName(DropFormat format);
 
 // What a drop file says about colour sequences for the caller.
 enum class AnsiChoice { kUnchanged, kOn, kOff };
@@ -47,19 +41,22 @@ private:
     std::size_t count_ = 0;
 };
 
-// Each reader takes the fields of its format in the BBS's order and stops at the file's
-// own local test when the caller sits at the local keyboard: the visit is then local,
-// shown as "Local", and the port fields that follow are left alone.
-DropReading ReadWildcat(std::string_view bytes, DoorSession& session);
-DropReading ReadDoorSys(std::string_view bytes, DoorSession& session);
-// The first 128-byte record; longer files (some BBSes write 144 bytes) keep the rest
-// to themselves, and NUL padding in the text fields counts as blanks.
-DropReading ReadPcboard(std::string_view bytes, DoorSession& session);
-DropReading ReadRbbs(std::string_view bytes, DoorSession& session);
-// DOOR32.SYS, as today's BBS software writes it for a door that takes its caller as a
-// descriptor: comm type 0 is a local visit; otherwise the caller's line is the descriptor
-// of line 2 (port name "HANDLEn"), or the door's own standard input and output for a
-// handle of 0 or -1 (port name "STDIO").
-DropReading ReadDoor32(std::string_view bytes, DoorSession& session);
+// Reads the fields of one kind of drop file into the session.
+using DropReader = DropReading (*)(std::string_view bytes, DoorSession& session);
+
+// A kind of drop file: each reader takes the fields of its format in the BBS's order and
+// stops at the file's own local test when the caller sits at the local keyboard: the
+// visit is then local, shown as "Local", and the port fields that follow are left alone.
+struct DropKind {
+    const char* name;        // the door type that names it, in capitals, as the sysop writes it
+    DropReader reader;
+    const char* fuzzTarget;  // the fuzz target that feeds the reader any bytes
+};
+
+// Every kind the door reads. A new kind is a row of this table and its reader, both in
+// drop_file.cpp; the fuzz build takes its targets from the table.
+std::span<const DropKind> DropKinds();
+// The kind a door type names, in any letter case; nullptr when it names none of them.
+const DropKind* DropKindNamed(std::string_view doorType);
 
 }  // namespace craps

@@ -1,12 +1,10 @@
 #include "startup/entry.h"
 
-#include <algorithm>
-#include <cctype>
-
 #include "game/craps.h"
 #include "game/month_hand_over.h"
 #include "game/player_file.h"
 #include "game/scoreboard.h"
+#include "platform/ascii_text.h"
 #include "startup/configuration.h"
 #include "startup/drop_file.h"
 #include "startup/main_menu.h"
@@ -20,16 +18,6 @@
 #include "terminal/visit_record.h"
 
 namespace craps {
-
-namespace {
-
-bool IsLocalArgument(const std::string& argument) {
-    return argument.size() == 5 && std::equal(argument.begin(), argument.end(), "LOCAL", [](char a, char b) {
-               return std::toupper(static_cast<unsigned char>(a)) == b;
-           });
-}
-
-}  // namespace
 
 void RefuseStart(Door& door, const std::string& line) {
     door.screen().Write(line);
@@ -56,7 +44,7 @@ void RunDoor(Door& door, const std::string& argument) {
     door.terminal.foreground = 13;
     door.terminal.background = 0;
 
-    if (IsLocalArgument(argument)) {
+    if (SameLetters(argument, "LOCAL")) {
         SetLocalVisit(door);
     } else {
         ReadConfiguration(door, argument);

@@ -1,6 +1,5 @@
 #include "startup/main_menu.h"
 
-#include <cctype>
 #include <string>
 
 #include "game/craps.h"
@@ -52,13 +51,8 @@ void DrawMenu(Door& door) {
 void MainMenu(Door& door) {
     for (;;) {
         DrawMenu(door);
-        // The menu answer has no limit of its own: it takes the 255 characters that every
-        // finished answer leaves in force, so PLAY is taken whole and matches nothing.
-        // Said here as well, so that the first key is never lost to a tighter limit.
-        door.terminal.maxInputLength = 255;
-        ReadInput(door);
-        std::string answer = door.terminal.inputLine;
-        for (char& c : answer) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        // The menu takes a whole line, so PLAY is taken whole and matches nothing.
+        std::string answer = ReadInputUpper(door, kLongestAnswer);
         if (answer == "I") {
             ShowInstructions(door);
         } else if (answer == "P") {

@@ -1,10 +1,7 @@
 #include "startup/modem_port.h"
 
-#include <algorithm>
-#include <cctype>
-
 #include "common/numbers.h"
-#include "common/text_lines.h"
+#include "platform/ascii_text.h"
 #include "platform/open_text.h"
 #include "terminal/exits.h"
 
@@ -14,9 +11,7 @@ namespace {
 
 // "NO" in any letter case, with any blanks a hand edit leaves around it.
 bool IsNo(const std::string& text) {
-    std::string word = Trimmed(text);
-    return word.size() == 2 && std::toupper(static_cast<unsigned char>(word[0])) == 'N' &&
-           std::toupper(static_cast<unsigned char>(word[1])) == 'O';
+    return SameLetters(Trimmed(text), "NO");
 }
 
 // What the sysop reads when the port will not open: which field of which file holds the

@@ -1,6 +1,5 @@
 #include "startup/opening_screens.h"
 
-#include <cctype>
 #include <string>
 
 #include "terminal/caller_line.h"
@@ -41,17 +40,13 @@ std::string Dashes(std::size_t count) { return std::string(count, kDash); }
 }  // namespace
 
 void AskAnsi(Door& door) {
-    TerminalState& terminal = door.terminal;
     for (;;) {
         ClearScreen(door);
         SendLine(door);
         SendLine(door);
         WriteColoured(door, "Do you wish to use ANSI graphics? (Y/N): ", 12);
         WriteColoured(door, "", 15);
-        terminal.maxInputLength = 1;
-        ReadInput(door);
-        std::string answer = terminal.inputLine;
-        for (char& c : answer) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        std::string answer = ReadInputUpper(door, 1);
         if (answer == "Y") {
             door.session.useAnsi = true;
             EnableAnsi(door);

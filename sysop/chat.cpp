@@ -1,8 +1,8 @@
 #include "sysop/chat.h"
 
-#include <cctype>
 #include <optional>
 
+#include "platform/ascii_text.h"
 #include "terminal/colour.h"
 #include "terminal/exits.h"
 #include "terminal/hot_keys.h"
@@ -13,11 +13,7 @@ namespace craps {
 
 namespace {
 
-constexpr unsigned char kBackspace = 8;
-// What Backspace sends from today's terminals and telnet clients: it rubs out as well.
-constexpr unsigned char kDelete = 127;
-constexpr unsigned char kEscape = 27;
-constexpr unsigned char kReturn = 13;
+using control::kBackspace, control::kDelete, control::kEnter, control::kEscape;
 // After the chat the interrupted prompt gives the caller this long for an answer.
 constexpr double kAnswerSecondsAfterChat = 240;
 // How long the chat sleeps when neither side types; the carrier is looked at this often.
@@ -33,7 +29,7 @@ void Echo(Door& door, std::string_view bytes) {
     WriteLocal(door, bytes);
     SendToCaller(door, bytes);
     // A caller's terminal that is sent CR alone would write the next line over this one.
-    if (static_cast<unsigned char>(bytes.front()) == kReturn) SendToCaller(door, "\n");
+    if (static_cast<unsigned char>(bytes.front()) == kEnter) SendToCaller(door, "\n");
 }
 
 void Greet(Door& door) {
@@ -49,9 +45,7 @@ void Greet(Door& door) {
     WriteLocal(door, "to exit.");
     screen.NewLine();
 
-    std::string name = door.session.callerName;
-    for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    ColouredLine(door, "Hello " + name, 11);
+    ColouredLine(door, "Hello " + UpperCased(door.session.callerName), 11);
     SendLine(door);
     screen.SetColour(11, 0);
     CheckCarrier(door);

@@ -1,5 +1,6 @@
 #include "sysop/kick_back.h"
 
+#include "platform/ascii_text.h"
 #include "terminal/colour.h"
 #include "terminal/exits.h"
 #include "terminal/hot_keys.h"
@@ -17,10 +18,8 @@ void KickBackToBbs(Door& door) {
 
     ClearScreen(door);
 
-    std::string name = door.session.callerName;
-    name.erase(name.find_last_not_of(' ') + 1);
     door.screen().SetColour(10, 0);
-    WriteLocal(door, "Kicking back " + name + "...");
+    WriteLocal(door, "Kicking back " + WithoutTrailingBlanks(door.session.callerName) + "...");
     door.screen().NewLine();
 
     SendLine(door);

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "common/text_lines.h"
+#include "platform/ascii_text.h"
 #include "platform/cp437.h"
 #include "terminal/exits.h"
 #include "terminal/hot_keys.h"
@@ -16,7 +16,6 @@ namespace craps {
 
 namespace {
 
-constexpr unsigned char kEscape = 27;
 // How often a caller who takes no bytes is looked at again.
 constexpr int kFlushMilliseconds = 100;
 // How long the probe waits for the terminal's report. A terminal that knows no cursor
@@ -87,7 +86,7 @@ std::string DecodeByte(TerminalState& terminal, unsigned char byte) {
 // whether they are one already.
 bool ReportSoFar(const std::string& bytes, bool& whole) {
     whole = false;
-    if (bytes.empty() || static_cast<unsigned char>(bytes[0]) != kEscape) return false;
+    if (bytes.empty() || static_cast<unsigned char>(bytes[0]) != control::kEscape) return false;
     if (bytes.size() == 1) return true;
     if (bytes[1] != '[') return false;
     bool semicolon = false, digits = false;
@@ -115,10 +114,9 @@ int ReportedColumn(const std::string& report) {
     return std::atoi(report.c_str() + semicolon + 1);
 }
 
-bool SameName(std::string name, std::initializer_list<const char*> names) {
-    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+bool SameName(const std::string& name, std::initializer_list<const char*> names) {
     for (const char* known : names)
-        if (name == known) return true;
+        if (SameLetters(name, known)) return true;
     return false;
 }
 
@@ -138,9 +136,7 @@ std::optional<bool> CharsetOfTheBbs(Door& door) {
     if (door.files().Read(path, bytes) != error::kNone) return std::nullopt;
     std::vector<std::string> lines = TextLines(bytes);
     if (lines.size() < 12) return std::nullopt;
-    std::string name = lines[11];
-    while (!name.empty() && name.back() == ' ') name.pop_back();
-    return NamesUtf8(name);
+    return NamesUtf8(WithoutTrailingBlanks(lines[11]));
 }
 
 double NowSeconds(Door& door) {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <optional>
 
+#include "platform/ascii_text.h"
 #include "terminal/exits.h"
 #include "terminal/hot_keys.h"
 #include "terminal/output.h"
@@ -12,13 +13,7 @@ namespace craps {
 
 namespace {
 
-constexpr unsigned char kEnter = 13;
-constexpr unsigned char kBackspace = 8;
-constexpr unsigned char kBell = 7;
-// Today's terminals and telnet clients send DEL for the Backspace key, so it rubs out
-// too, though the PC knew only Ctrl+H (and Ctrl+G) as rub-out keys.
-constexpr unsigned char kDelete = 127;
-constexpr std::size_t kLongestLine = 255;
+using control::kBackspace, control::kBell, control::kDelete, control::kEnter;
 
 // The next key of either side: queued type-ahead first, then the local keyboard, then
 // the caller's line.
@@ -48,7 +43,7 @@ void SplitAnswers(TerminalState& terminal) {
 
 }  // namespace
 
-void ReadInput(Door& door, std::string_view prompt) {
+std::string ReadInput(Door& door, std::size_t limit, std::string_view prompt) {
     TerminalState& terminal = door.terminal;
     SendText(door, prompt);
     terminal.inputLine.clear();
@@ -74,7 +69,6 @@ void ReadInput(Door& door, std::string_view prompt) {
         if (character == kEnter) {
             terminal.pendingLine.clear();
             SendLine(door);
-            terminal.maxInputLength = static_cast<int>(kLongestLine);
             break;
         }
         if (character == kBackspace || character == kBell || character == kDelete) {
@@ -85,14 +79,10 @@ void ReadInput(Door& door, std::string_view prompt) {
             continue;
         }
         if (character < 32) continue;
+        if (terminal.inputLine.size() >= limit) continue;
         std::string typed(1, static_cast<char>(character));
-        std::size_t length = terminal.inputLine.size();
-        bool atLimit = static_cast<int>(length) == terminal.maxInputLength;
-        if (!atLimit) {
-            WriteLocal(door, typed);
-            SendToCaller(door, typed);
-        }
-        if (length >= kLongestLine || atLimit) continue;
+        WriteLocal(door, typed);
+        SendToCaller(door, typed);
         terminal.inputLine += typed;
         // Kept for a chat that interrupts the answer: it writes what was pending.
         terminal.pendingLine = typed;
@@ -101,6 +91,11 @@ void ReadInput(Door& door, std::string_view prompt) {
 
     SplitAnswers(terminal);
     terminal.pendingLine.clear();
+    return terminal.inputLine;
+}
+
+std::string ReadInputUpper(Door& door, std::size_t limit, std::string_view prompt) {
+    return UpperCased(ReadInput(door, limit, prompt));
 }
 
 void CheckCarrier(Door& door) {

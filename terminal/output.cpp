@@ -85,8 +85,7 @@ void PressEnter(Door& door) {
                          {" to continue <--", 14}});
     SendLine(door);
     SendText(door);
-    door.terminal.maxInputLength = 0;
-    ReadInput(door);
+    ReadInput(door, 0);
 }
 
 void IdleSteps(Door& door, int steps) {

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "common/numbers.h"
+#include "platform/ascii_text.h"
 #include "terminal/exits.h"
 
 namespace craps {
@@ -43,11 +44,6 @@ std::string Bank(float bank) {
     return text;
 }
 
-std::string Trimmed(std::string text) {
-    while (!text.empty() && text.back() == ' ') text.pop_back();
-    return text;
-}
-
 }  // namespace
 
 std::string IsoTime(const LocalTime& time) {
@@ -61,7 +57,7 @@ std::string IsoTime(const LocalTime& time) {
 }
 
 std::string EndOfVisitLine(const Door& door, int status) {
-    std::string name = Trimmed(door.session.callerName);
+    std::string name = WithoutTrailingBlanks(door.session.callerName);
     if (name.empty()) name = "The caller";
     std::string how;
     bool local = door.session.isLocal;
@@ -88,12 +84,12 @@ std::string EndOfVisitLine(const Door& door, int status) {
 
 std::string VisitLogLine(const Door& door, const LocalTime& end, int status) {
     const DoorSession& session = door.session;
-    std::string line = session.isLocal ? "local" : Trimmed(session.portName + " " + session.baudText);
+    std::string line = session.isLocal ? "local" : WithoutTrailingBlanks(session.portName + " " + session.baudText);
     const VisitRecord& visit = door.visit;
     std::string fields[] = {
         IsoTime(visit.start),
         IsoTime(end),
-        Trimmed(session.callerName),
+        WithoutTrailingBlanks(session.callerName),
         line,
         visit.playerFound ? Bank(visit.startBank) : "",
         visit.playerFound ? Bank(visit.endBank) : "",

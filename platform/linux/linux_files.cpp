@@ -2,7 +2,6 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <strings.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,6 +12,8 @@
 #include <ctime>
 #include <limits>
 #include <vector>
+
+#include "platform/ascii_text.h"
 
 namespace craps {
 
@@ -235,7 +236,7 @@ std::string LinuxFiles::Resolve(const std::string& name) const {
     if (listing == nullptr) return path;
     std::string found = path;
     while (dirent* entry = ::readdir(listing)) {
-        if (::strcasecmp(entry->d_name, leaf.c_str()) == 0) {
+        if (SameLetters(entry->d_name, leaf)) {
             found = (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + entry->d_name;
             break;
         }

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "platform/ascii_text.h"
 #include "platform/linux/linux_signals.h"
 
 namespace craps {
@@ -40,13 +41,6 @@ speed_t SpeedConstant(long speed) {
 }
 
 constexpr const char* kStdio = "stdio";
-
-bool IsStdioName(const std::string& name) {
-    if (name.size() != 5) return false;
-    for (std::size_t i = 0; i < name.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(name[i])) != kStdio[i]) return false;
-    return true;
-}
 
 // The descriptor of a port name HANDLEn; -1 for any other name.
 int HandleNumber(const std::string& portName) {
@@ -88,7 +82,7 @@ std::string LinuxSerialLine::DevicePath(const std::string& portName) {
     if (portName == "COM1" || portName == "COM2") {
         std::string variable = "CRAPS_" + portName;
         if (const char* path = std::getenv(variable.c_str()); path != nullptr && *path != '\0')
-            return IsStdioName(path) ? kStdio : path;
+            return SameLetters(path, kStdio) ? kStdio : path;
         return portName == "COM1" ? "/dev/ttyS0" : "/dev/ttyS1";
     }
     if (portName == "STDIO") return kStdio;

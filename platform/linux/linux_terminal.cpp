@@ -34,7 +34,6 @@ constexpr std::uint8_t kLetterScan[26] = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36
                                           49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44};
 
 constexpr const char* kFallbackType = "xterm-256color";
-constexpr unsigned int kCtrlC = 3;
 
 // Whether terminfo has the terminal type.
 bool Known(const char* type, int descriptor) {
@@ -265,15 +264,15 @@ void LinuxTerminal::DecodeKey(int status, unsigned int code) {
             case KEY_NPAGE: console_.FeedKey(SpecialKey(scan::kPageDown)); break;
             case KEY_IC: console_.FeedKey(SpecialKey(scan::kInsert)); break;
             case KEY_DC: console_.FeedKey(SpecialKey(scan::kDelete)); break;
-            case KEY_BACKSPACE: console_.FeedKey(CharacterKey(8)); break;
-            case KEY_ENTER: console_.FeedKey(CharacterKey(13)); break;
+            case KEY_BACKSPACE: console_.FeedKey(CharacterKey(control::kBackspace)); break;
+            case KEY_ENTER: console_.FeedKey(CharacterKey(control::kEnter)); break;
             case KEY_RESIZE: Resize(); break;  // curses knows the new size already
             default: break;  // keys the PC keyboard has no counterpart for
             }
         }
         return;
     }
-    if (code == 27) {
+    if (code == control::kEscape) {
         // Alt+letter reaches a terminal as ESC and the letter; a lone ESC is the ESC key.
         wint_t next = 0;
         int nextStatus = get_wch(&next);
@@ -282,18 +281,18 @@ void LinuxTerminal::DecodeKey(int status, unsigned int code) {
             console_.FeedKey(SpecialKey(kLetterScan[std::tolower(static_cast<int>(next)) - 'a'], shift));
             return;
         }
-        console_.FeedKey(CharacterKey(27));
+        console_.FeedKey(CharacterKey(control::kEscape));
         if (nextStatus != ERR) DecodeKey(nextStatus, static_cast<unsigned int>(next));
         return;
     }
     // The terminal is raw, so Ctrl+C reaches the door as a key: it ends the visit in order,
     // as the interrupt it used to be.
-    if (code == kCtrlC) {
+    if (code == control::kCtrlC) {
         std::raise(SIGINT);
         return;
     }
-    if (code == '\r' || code == '\n') return console_.FeedKey(CharacterKey(13));
-    if (code == 127) return console_.FeedKey(CharacterKey(8));
+    if (code == '\r' || code == '\n') return console_.FeedKey(CharacterKey(control::kEnter));
+    if (code == control::kDelete) return console_.FeedKey(CharacterKey(control::kBackspace));
     if (code < 32) return console_.FeedKey(CharacterKey(static_cast<std::uint8_t>(code)));
     int pc = UnicodeToCp437(static_cast<char32_t>(code));
     if (pc > 0) console_.FeedKey(CharacterKey(static_cast<std::uint8_t>(pc)));

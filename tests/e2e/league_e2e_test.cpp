@@ -19,7 +19,7 @@
 #include <thread>
 #include <vector>
 
-#include "common/text_lines.h"
+#include "platform/ascii_text.h"
 #include "game/player_record.h"
 #include "tests/support/door_fixture.h"
 #include "tests/support/door_process.h"

@@ -29,8 +29,6 @@ protected:
         door.session.playsPerDay = playsPerDay;
         door.session.ansiScoreboardFile = kAnsiBoard;
         door.session.plainScoreboardFile = kPlainBoard;
-        // The answers of the start-up (the ANSI question, the menu) leave this behind.
-        door.terminal.maxInputLength = 255;
     }
 
     // Appends a record to the player file.

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,21 @@ using testing::TempDir;
 
 constexpr const char* kE71 = ",E,7,1,CS,DS,CD";
 constexpr const char* kN81 = ",N,8,1,CS,DS,CD";
+
+// A kind's reader, found by the door type that names it, as ReadDropFile finds it.
+DropReading ReadAs(const char* type, std::string_view bytes, DoorSession& session) {
+    const DropKind* kind = DropKindNamed(type);
+    if (kind == nullptr) {
+        ADD_FAILURE() << "no drop-file kind " << type;
+        return {};
+    }
+    return kind->reader(bytes, session);
+}
+DropReading ReadWildcat(std::string_view bytes, DoorSession& session) { return ReadAs("WILDCAT", bytes, session); }
+DropReading ReadPcboard(std::string_view bytes, DoorSession& session) { return ReadAs("PCBOARD", bytes, session); }
+DropReading ReadRbbs(std::string_view bytes, DoorSession& session) { return ReadAs("RBBS", bytes, session); }
+DropReading ReadDoorSys(std::string_view bytes, DoorSession& session) { return ReadAs("DOOR.SYS", bytes, session); }
+DropReading ReadDoor32(std::string_view bytes, DoorSession& session) { return ReadAs("DOOR32.SYS", bytes, session); }
 
 // A line-oriented file of count lines, the ones given and the rest empty.
 std::string LineFile(const std::map<int, std::string>& given, int count, const std::string& end = "\r\n") {
@@ -66,21 +82,42 @@ void ExpectSession(const DoorSession& s, const DropReading& reading, const Expec
     EXPECT_EQ(reading.ansi, e.ansi) << what;
 }
 
-TEST(DropFormatNamed, TakesTheFiveTypesInAnyLetterCase) {
+TEST(DropKindNamed, TakesTheFiveTypesInAnyLetterCase) {
     const struct {
         const char* type;
-        std::optional<DropFormat> format;
+        const char* kind;  // nullptr: no kind
     } cases[] = {
-        {"WILDCAT", DropFormat::kWildcat}, {"wildcat", DropFormat::kWildcat}, {"WildCat", DropFormat::kWildcat},
-        {"PCBOARD", DropFormat::kPcboard}, {"pcboard", DropFormat::kPcboard}, {"RBBS", DropFormat::kRbbs},
-        {"rbbs", DropFormat::kRbbs},       {"DOOR.SYS", DropFormat::kDoorSys}, {"door.sys", DropFormat::kDoorSys},
-        {"Door.Sys", DropFormat::kDoorSys}, {"DOOR32.SYS", DropFormat::kDoor32}, {"door32.sys", DropFormat::kDoor32},
-        {"Door32.Sys", DropFormat::kDoor32}, {"DOOR32", std::nullopt},   {"DOOR32.SY", std::nullopt},
-        {"DOOR32.SYS ", std::nullopt},     {"DOORSYS", std::nullopt},       {"WILDCAT ", std::nullopt},
-        {" RBBS", std::nullopt},           {"", std::nullopt},               {"DORINFO", std::nullopt},
+        {"WILDCAT", "WILDCAT"},       {"wildcat", "WILDCAT"},       {"WildCat", "WILDCAT"},
+        {"PCBOARD", "PCBOARD"},       {"pcboard", "PCBOARD"},       {"RBBS", "RBBS"},
+        {"rbbs", "RBBS"},             {"DOOR.SYS", "DOOR.SYS"},     {"door.sys", "DOOR.SYS"},
+        {"Door.Sys", "DOOR.SYS"},     {"DOOR32.SYS", "DOOR32.SYS"}, {"door32.sys", "DOOR32.SYS"},
+        {"Door32.Sys", "DOOR32.SYS"}, {"DOOR32", nullptr},          {"DOOR32.SY", nullptr},
+        {"DOOR32.SYS ", nullptr},     {"DOORSYS", nullptr},         {"WILDCAT ", nullptr},
+        {" RBBS", nullptr},           {"", nullptr},                {"DORINFO", nullptr},
     };
-    for (const auto& c : cases) EXPECT_EQ(DropFormatNamed(c.type), c.format) << '"' << c.type << '"';
-    EXPECT_STREQ(DropFormatName(DropFormat::kDoor32), "DOOR32.SYS");
+    for (const auto& c : cases) {
+        const DropKind* kind = DropKindNamed(c.type);
+        if (c.kind == nullptr) {
+            EXPECT_EQ(kind, nullptr) << '"' << c.type << '"';
+        } else {
+            ASSERT_NE(kind, nullptr) << '"' << c.type << '"';
+            EXPECT_STREQ(kind->name, c.kind) << '"' << c.type << '"';
+        }
+    }
+}
+
+// Each kind has a reader and a fuzz target of its own, and the fuzz target has the seed
+// files that fuzz/run starts it from.
+TEST(DropKinds, EachHasItsOwnReaderAndFuzzTargetWithSeeds) {
+    std::set<std::string> names, targets;
+    std::set<DropReader> readers;
+    for (const DropKind& kind : DropKinds()) {
+        EXPECT_TRUE(names.insert(kind.name).second) << kind.name;
+        EXPECT_TRUE(readers.insert(kind.reader).second) << kind.name;
+        EXPECT_TRUE(targets.insert(kind.fuzzTarget).second) << kind.name;
+        std::filesystem::path seeds = std::filesystem::path(CRAPS_SOURCE_DIR) / "fuzz" / "corpus" / kind.fuzzTarget;
+        EXPECT_TRUE(std::filesystem::is_directory(seeds) && !std::filesystem::is_empty(seeds)) << seeds;
+    }
 }
 
 TEST(DropLines, KeepsLinesOneToThirtyFiveAndGivesEmptyLinesBeyondTheFile) {

@@ -14,17 +14,13 @@ protected:
     void SetUp() override { StartRemoteVisit(/*ansi=*/false); }
 
     // Reads one answer with the given limit and returns it.
-    std::string Answer(int limit = 255) {
-        door.terminal.maxInputLength = limit;
-        ReadInput(door);
-        return door.terminal.inputLine;
-    }
+    std::string Answer(std::size_t limit = kLongestAnswer) { return ReadInput(door, limit); }
 };
 
 TEST_F(InputTest, EchoRubOutAndTheLengthLimit) {
     const struct {
         const char* typed;
-        int limit;
+        std::size_t limit;
         const char* answer;
         const char* echoed;  // what the caller gets back, Enter's line end included
     } cases[] = {
@@ -43,8 +39,17 @@ TEST_F(InputTest, EchoRubOutAndTheLengthLimit) {
         platform.CallerTypes(c.typed);
         EXPECT_EQ(Answer(c.limit), c.answer) << c.typed;
         EXPECT_EQ(TakeSent(), c.echoed) << c.typed;
-        EXPECT_EQ(door.terminal.maxInputLength, 255);
     }
+}
+
+// Menus and questions take their letters in either case; the caller still sees the keys
+// as typed, and what is queued for the next prompt is not changed.
+TEST_F(InputTest, TheCapitalFormGivesCapitalsAndEchoesAsTyped) {
+    platform.CallerTypes("pLay\x82;y\r");
+    EXPECT_EQ(ReadInputUpper(door, kLongestAnswer), "PLAY\x82");
+    EXPECT_EQ(TakeSent(), "pLay\x82;y\r\n");
+    EXPECT_EQ(door.terminal.typeAhead, "y\r");
+    EXPECT_EQ(ReadInputUpper(door, 1), "Y");
 }
 
 TEST_F(InputTest, ALineHoldsAtMost255Characters) {

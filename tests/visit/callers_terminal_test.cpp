@@ -59,14 +59,11 @@ TEST_F(DoorTest, AReportAfterTheProbeGaveUpNeverReachesAnAnswer) {
     ASSERT_FALSE(door.terminal.utf8Caller);
     // The terminal answers late, with the caller's keys on either side of it.
     platform.CallerTypes("4\x1b[24;1R" "2\r", 2);
-    door.terminal.maxInputLength = 255;
-    ReadInput(door);
-    EXPECT_EQ(door.terminal.inputLine, "42");
+    EXPECT_EQ(ReadInput(door, kLongestAnswer), "42");
     EXPECT_FALSE(door.terminal.utf8Caller);
     // Once the report has come, an ESC is a key again.
     platform.CallerTypes("\x1b[A7\r");
-    ReadInput(door);
-    EXPECT_EQ(door.terminal.inputLine, "[A7");
+    EXPECT_EQ(ReadInput(door, kLongestAnswer), "[A7");
 }
 
 TEST_F(DoorTest, ASettingOrTheBbsNamesTheCharacterSetWithoutAProbe) {
@@ -127,8 +124,7 @@ TEST_F(Utf8Caller, GetsTheScreensInUtf8AndTypesInIt) {
     // not is dropped, and its echo goes back in UTF-8.
     TakeSent();
     platform.CallerTypes("a\xC3\xA9\xE2\x82\xAC\xE2\x96\x91\r");
-    ReadInput(door);
-    EXPECT_EQ(Escaped(door.terminal.inputLine), Escaped("a\x82\xB0"));
+    EXPECT_EQ(Escaped(ReadInput(door, kLongestAnswer)), Escaped("a\x82\xB0"));
     EXPECT_EQ(TakeSent(), "aé░\r\n");
 }
 

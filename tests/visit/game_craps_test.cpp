@@ -225,7 +225,6 @@ TEST_F(CrapsTest, LossToExactlyNothingIsBroke) {
     next.session.callerName = "Jane Caller";
     later.line.Open("COM1:2400,N,8,1,CS,DS,CD");
     next.portOpen = true;
-    next.terminal.maxInputLength = 255;
     StartTimeLimit(next);
     FindOrCreatePlayer(next);
     ApplyDailyLimit(next);

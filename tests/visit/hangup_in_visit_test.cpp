@@ -26,7 +26,7 @@ TEST_F(HangUpWhileCtsIsLow, EndsTheWaitAndTheVisitAtOnceWithNothingSent) {
     platform.HangUpAfter(30);
     double started = platform.clock.Seconds();
     auto ended = RunToEnd([&] {
-        ReadInput(door, "Enter Choice: ");
+        ReadInput(door, kLongestAnswer, "Enter Choice: ");
     });
     EXPECT_EQ(ended, ExitStatus::kCarrierLost);
     double waited = platform.clock.Seconds() - started;
@@ -67,7 +67,6 @@ TEST_F(HangUpInAPause, EndsAtOnceAndKeepsWhatThePlayHadSettled) {
         visit.session.minutesLeft = "60";
         node.line.Open("COM1:2400,N,8,1,CS,DS,CD");
         visit.portOpen = true;
-        visit.terminal.maxInputLength = 255;
         fresh.Write(kPlayerFile, EncodeRecord({PlayerKey("Jane Caller"), "03-15-1991", 0, c.bank}));
         StartTimeLimit(visit);
         FindOrCreatePlayer(visit);

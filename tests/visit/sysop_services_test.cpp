@@ -60,11 +60,8 @@ protected:
         StartLocalVisit();
         ArmSysopKeys(door);
     }
-    // A prompt waiting for an answer of up to 20 characters.
-    void Prompt() {
-        door.terminal.maxInputLength = 20;
-        ReadInput(door, "Your bet? ");
-    }
+    // A prompt waiting for an answer of up to 20 characters; the answer is kept.
+    void Prompt() { answer = ReadInput(door, 20, "Your bet? "); }
     // Presses a key at a moment (keys must be scripted in the order of their moments) and
     // notes how much the caller had received by then.
     void PressAt(double at, const Key& key, std::size_t* mark = nullptr) {
@@ -72,6 +69,8 @@ protected:
         platform.PressLocal(key, at);
     }
     std::string SentFrom(std::size_t mark) const { return platform.line.sent.substr(mark); }
+
+    std::string answer;
 };
 
 // F10 ---------------------------------------------------------------------------------
@@ -114,7 +113,7 @@ TEST_F(SysopTest, LocalVisitIgnoresF7AndKicksBackToDos) {
     PressAt(1, kF7Key);
     platform.TypeLocal("ab\r", 2);
     Prompt();
-    EXPECT_EQ(door.terminal.inputLine, "ab");
+    EXPECT_EQ(answer, "ab");
     EXPECT_FALSE(ScreenShows(screen(), "Sysop, press"));
     EXPECT_EQ(screen().RowText(24, 60, 66), "(Local)");
 
@@ -143,7 +142,7 @@ TEST_P(KeyFormTest, OnlyTheListedShiftStatesAct) {
     PressAt(2, kEscKey);  // ends a chat if one runs, else it is a key the prompt ignores
     platform.CallerTypes("7\r", 4);
     Prompt();
-    EXPECT_EQ(door.terminal.inputLine, "7");
+    EXPECT_EQ(answer, "7");
     EXPECT_EQ(platform.shellRuns, GetParam().shells);
     EXPECT_EQ(Count(platform.line.sent, "Hello JANE CALLER"), GetParam().chat ? 1u : 0u);
 }
@@ -189,7 +188,7 @@ TEST_F(SysopTest, KeysBeforeArmingDoNothing) {
     PressAt(1, kAltDKey);
     platform.CallerTypes("1\r", 2);
     Prompt();
-    EXPECT_EQ(door.terminal.inputLine, "1");
+    EXPECT_EQ(answer, "1");
     EXPECT_EQ(platform.shellRuns, 0);
 }
 
@@ -208,7 +207,7 @@ TEST_F(SysopTest, SysopKeySequencesFromTheCallerAreTypedText) {
     }
     platform.CallerTypes(typed + "\r", 1);
     Prompt();
-    EXPECT_EQ(door.terminal.inputLine, expected);
+    EXPECT_EQ(answer, expected);
     EXPECT_EQ(platform.shellRuns, 0);
     EXPECT_EQ(Count(platform.line.sent, "Hello"), 0u);
     EXPECT_FALSE(door.ending);
@@ -227,7 +226,7 @@ TEST_P(ChatSequenceTest, InAChatTheCallersEscEndsTheChatAndTheRestIsText) {
     EXPECT_EQ(Count(sent, "Hello JANE CALLER"), 1u);
     EXPECT_EQ(Count(sent, "I'll type at you again"), 1u);
     EXPECT_EQ(platform.shellRuns, 0);
-    EXPECT_EQ(door.terminal.inputLine, sequence.substr(1));
+    EXPECT_EQ(answer, sequence.substr(1));
     EXPECT_FALSE(door.ending);
 }
 
@@ -292,7 +291,7 @@ TEST_F(SysopTest, TenMinutesOfChatCostTheCallerNothing) {
     });
     platform.CallerTypes("7\r", 640);
     Prompt();
-    EXPECT_EQ(door.terminal.inputLine, "7");
+    EXPECT_EQ(answer, "7");
     EXPECT_EQ(minutesAfterChat, 3);
     EXPECT_EQ(figureAfterChat, " 3 ");
     EXPECT_EQ(Count(platform.line.sent, "TIME LIMIT"), 0u);
@@ -306,7 +305,7 @@ TEST_F(SysopTest, ChatDropsTheHalfTypedAnswerAndWritesItsLastKeyAgain) {
     PressAt(3, kEscKey, &end);
     platform.CallerTypes("5\r", 4);
     Prompt();
-    EXPECT_EQ(door.terminal.inputLine, "5");
+    EXPECT_EQ(answer, "5");
     EXPECT_EQ(SentFrom(end), ChatEnd("2") + "5" + "\r\n");
 }
 
@@ -383,7 +382,7 @@ TEST_F(SysopTest, DropToDosTellsTheCallerAndComesBack) {
     EXPECT_EQ(exitColour, 15 | 1 << 4);
     EXPECT_EQ(statusRow, "[ALT-D]=Drop to DOS");
     EXPECT_EQ(SentFrom(mark), kDropBytes + kReturnBytes + "3\r\n");
-    EXPECT_EQ(door.terminal.inputLine, "123");
+    EXPECT_EQ(answer, "123");
     EXPECT_EQ(door.clock.visitDeadline, deadline);
     EXPECT_EQ(screen().RowText(24, 2, 12), "Jane Caller");
 }

@@ -1,0 +1,35 @@
+#pragma once
+
+// Text as the door's files, settings and answers hold it, read the ASCII way: lines,
+// blanks, digits and letter case. Bytes of 128 and up are neither letters nor digits:
+// the door's texts are code page 437, which no locale of the machine describes. Every
+// layer uses these, so they need nothing of the door's.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace craps {
+
+// The lines of a text file as DOS and Linux BBS software write them: a line ends at CR LF
+// or at a bare LF, carriage returns at the end of a line are not part of it, a last line
+// without a line end still counts, and a Ctrl+Z ends the text as it does under DOS.
+std::vector<std::string> TextLines(std::string_view bytes);
+// The text without the blanks and tabs around it, as hand edits leave them.
+std::string Trimmed(std::string_view text);
+// The text without the blanks at its end, as fixed-width fields are padded.
+std::string WithoutTrailingBlanks(std::string_view text);
+
+inline bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+inline bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+// Whether the text is digits 0 to 9 and nothing else; an empty text is not.
+bool AllDigits(std::string_view text);
+
+inline char UpperCase(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+inline char LowerCase(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+std::string UpperCased(std::string_view text);
+std::string LowerCased(std::string_view text);
+// Whether two texts are the same but for the letter case: "door.sys" is "DOOR.SYS".
+bool SameLetters(std::string_view one, std::string_view other);
+
+}  // namespace craps
