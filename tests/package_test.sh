@@ -31,11 +31,20 @@ expected='./usr/games/craps
 ./usr/share/doc/craps/examples/craps.cfg
 ./usr/share/doc/craps/examples/enigma/door-menu.hjson
 ./usr/share/doc/craps/examples/enigma/enigma-door
+./usr/share/doc/craps/examples/enigma/node1.cfg
+./usr/share/doc/craps/examples/envy/doors.toml
+./usr/share/doc/craps/examples/envy/envy-door
+./usr/share/doc/craps/examples/envy/node1.cfg
 ./usr/share/doc/craps/examples/league/hub-binkd.cfg
 ./usr/share/doc/craps/examples/league/hub-league.cfg
 ./usr/share/doc/craps/examples/league/member-binkd.cfg
 ./usr/share/doc/craps/examples/league/member-league.cfg
 ./usr/share/doc/craps/examples/make-pcboard-sys
+./usr/share/doc/craps/examples/synchronet/node1-socket.cfg
+./usr/share/doc/craps/examples/synchronet/node1.cfg
+./usr/share/doc/craps/examples/synchronet/sbbs-door
+./usr/share/doc/craps/examples/synchronet/sbbs-door-socket
+./usr/share/doc/craps/examples/synchronet/xtrn.ini
 ./usr/share/man/man6/craps.6.gz'
 files=$(dpkg-deb -c "$package" | awk '$1 !~ /^d/ {print $6}' | sort)
 test "$files" = "$(sort <<<"$expected")" || { echo "$files"; exit 1; }
