@@ -36,7 +36,7 @@ void RunDoor(Door& door, const std::string& argument) {
     RecordVisitEnd(door);
     door.screen().ClearWindow();
     // From here on every failure of a file or the port goes to HandleError.
-    if (argument.empty()) RefuseStart(door, "NO CONFIGURATION FILE GIVEN");
+    if (argument.empty()) RefuseStart(door, kNoConfigurationGiven);
 
     LocalTime now = door.platform.TheClock().Now();
     door.platform.TheRandom().Seed(now.hour * 3600.0 + now.minute * 60.0 + now.second + now.fraction);

@@ -6,6 +6,10 @@
 
 namespace craps {
 
+// The refusal of a run given no configuration file: typed by a newcomer more than started
+// by a BBS.
+inline constexpr const char* kNoConfigurationGiven = "NO CONFIGURATION FILE GIVEN";
+
 // One visit, from the command line's argument to the end of the program. Never returns:
 // every way a visit ends is the end of the run.
 [[noreturn]] void RunDoor(Door& door, const std::string& argument);

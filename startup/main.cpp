@@ -48,7 +48,7 @@ int main(int argc, char** argv) {
     // A newcomer's first try: the refusal's one line, and no visit log left in whatever
     // folder this was typed in.
     if (argc == 1) {
-        std::cerr << "NO CONFIGURATION FILE GIVEN\n";
+        std::cerr << craps::kNoConfigurationGiven << "\n";
         return static_cast<int>(craps::ExitStatus::kRefused);
     }
     if (std::string(argv[1]) == "league") return RunLeague(argc == 3 ? argv[2] : "");
