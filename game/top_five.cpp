@@ -87,6 +87,7 @@ public:
             std::uint64_t head = Word(bank), tail = Word(bank + kBankWidth - 8);
             bool below = (OrderedWord(bank) - kBlankDigit) < span;
             bool plain = ((head | tail) & Each(0xC0)) == 0;
+            // Bitwise on purpose: no branch per record on this path.
             if (below & plain & !IsDigit(bank[endAt])) continue;
             if (!KeepsOutInFull(bank)) return at;
         }

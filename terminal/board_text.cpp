@@ -16,7 +16,7 @@ std::string HomedAfterClears(const std::string& line) {
     const std::string home = kEscape + "[H";
     std::string out;
     std::size_t start = 0;
-    for (std::size_t at; (at = line.find(kClear, start)) != std::string::npos; start = at + kClear.size()) {
+    for (std::size_t at = 0; (at = line.find(kClear, start)) != std::string::npos; start = at + kClear.size()) {
         out += line.substr(start, at - start + kClear.size());
         if (line.compare(at + kClear.size(), home.size(), home) != 0) out += home;
     }
