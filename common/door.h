@@ -119,6 +119,7 @@ struct VisitRecord {
     float startBank = 0;
     float endBank = 0;  // as the player file holds it
     int betsPlayed = 0;
+    bool failureLogged = false;  // the error handler's entry went into door.ERR
 };
 
 struct Door;

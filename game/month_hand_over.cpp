@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "common/numbers.h"
 #include "game/player_record.h"
 #include "game/scoreboard.h"
 #include "terminal/board_style.h"
@@ -12,78 +11,130 @@ namespace craps {
 
 namespace {
 
-// The month the player file is of, told by its first record's date, and the richest
-// player of its records once that month is over.
-struct FileMonth {
-    std::string date;      // the first record's
-    bool damaged = false;  // that date is no date
-    bool current = false;  // the file is of this month
-    std::string champion;
-};
+// How many archives of one month may stand beside each other before the door gives up:
+// CRAPSUSR.YYYY-MM, then CRAPSUSR.YYYY-MM.1 and on.
+constexpr int kArchivesOfAMonth = 1000;
 
 // What the hand-over found and did under the player file's lock.
 struct HandOver {
     bool handedOver = false;
     DoorFile failedFile = PlayerFile();  // the file whose failure stopped it
-    std::string damage;                  // why the month stayed, when the file says nothing sure
+    std::string problem;                 // why the month stayed, when the file says nothing sure
 };
 
-int ReadFileMonth(RecordFile& file, const std::string& thisMonth, FileMonth& month) {
-    float best = 0;
-    return ScanRecords(file, [&](long number, const PlayerRecord& record) {
-        if (number == 1) {
-            month.date = record.date;
-            // Only a real date tells the month: a first record whose date is damaged says
-            // nothing about it, and the month's banks must not go for that.
-            month.damaged = !IsRecordDate(record.date);
-            month.current = !month.damaged && record.date.substr(0, 2) == thisMonth;
-            if (month.damaged || month.current) return false;
+// A month as a number that grows by one from each month to the next.
+int MonthNumber(int year, int month) { return year * 12 + (month - 1); }
+
+int RecordMonth(const std::string& date) {
+    return MonthNumber(std::stoi(date.substr(6, 4)), std::stoi(date.substr(0, 2)));
+}
+
+// The richest player of the month, found as the blocks of the file go by: only a
+// strictly greater bank replaces the best, so of equal banks the lowest record number
+// wins, and nobody wins with a bank of 0 or less.
+class Champion {
+public:
+    void Look(std::string_view records) {
+        for (std::size_t at = 0; at < records.size(); at += kRecordLength) {
+            float value = BankValue(records.substr(at + kBankOffset, kBankWidth));
+            if (value > best_) {
+                best_ = value;
+                name_.assign(records.substr(at, kNameWidth));
+            }
         }
-        float value = NumberValue(record.bank);
-        if (value > best) {
-            best = value;
-            month.champion = record.name;
-        }
-        return true;
+    }
+    const std::string& Name() const { return name_; }
+
+private:
+    float best_ = 0;
+    std::string name_;
+};
+
+// The month's file as it stands, written through write, and its champion found on the
+// same pass: a block read is looked at and written while it is in the cache.
+// readFailed tells a failure of the player file from one of the archive.
+int CopyAndFindChampion(RecordFile& file, const Files::PartWriter& write, Champion& champion, bool& readFailed) {
+    int writeFailure = error::kNone;
+    int readFailure = ScanRecordBlocks(file, [&](long, std::string_view records) {
+        champion.Look(records);
+        writeFailure = write(records);
+        return writeFailure == error::kNone;
     });
+    // A piece shorter than a record at the end is nobody's, but it is the month's too.
+    const std::int64_t whole = static_cast<std::int64_t>(RecordCount(file)) * static_cast<std::int64_t>(kRecordLength);
+    std::string rest;
+    if (!readFailure && !writeFailure)
+        readFailure = file.ReadAt(whole, static_cast<std::size_t>(file.Size() - whole), rest);
+    readFailed = readFailure != error::kNone;
+    if (readFailure || writeFailure) return readFailure ? readFailure : writeFailure;
+    return rest.empty() ? error::kNone : write(rest);
+}
+
+// The month kept beside the player file under a name no other file has: an archive
+// already there (last year's month of the same name, or one brought back by hand and
+// handed over again) is never written over.
+int KeepMonth(Door& door, RecordFile& file, const std::string& date, Champion& champion, DoorFile& failedFile) {
+    const std::string base = ArchiveName(date);
+    for (int number = 0; number < kArchivesOfAMonth; ++number) {
+        failedFile = {"month's archive", number == 0 ? base : base + "." + std::to_string(number), true};
+        champion = Champion();
+        bool readFailed = false;
+        int failure = door.keptFiles().CreateNewWhole(failedFile.name, [&](const Files::PartWriter& write) {
+            return CopyAndFindChampion(file, write, champion, readFailed);
+        });
+        if (readFailed) failedFile = PlayerFile();
+        if (failure != error::kFileAlreadyExists) return failure;
+    }
+    return error::kFileAlreadyExists;
 }
 
 // The month that ended kept whole beside the file, its champion written, and the file
 // emptied for the new month.
-int EndMonth(Door& door, RecordFile& file, const FileMonth& month, DoorFile& failedFile) {
-    const DoorFile archive{"month's archive", ArchiveName(month.date), true};
-    std::string bytes;
-    if (int readFailure = file.ReadAt(0, static_cast<std::size_t>(file.Size()), bytes)) return readFailure;
-    if (int archiveFailure = door.keptFiles().Write(archive.name, bytes)) {
-        failedFile = archive;
-        return archiveFailure;
-    }
+int EndMonth(Door& door, RecordFile& file, const std::string& date, DoorFile& failedFile) {
+    Champion champion;
+    if (int archiveFailure = KeepMonth(door, file, date, champion, failedFile)) return archiveFailure;
     bool inPlace = false;
-    if (int championFailure = door.keptFiles().Replace(kChampionFile, PrintableText(month.champion) + board::kLineEnd, inPlace)) {
+    if (int championFailure =
+            door.keptFiles().Replace(kChampionFile, PrintableText(champion.Name()) + board::kLineEnd, inPlace)) {
         failedFile = ChampionFile();
         return championFailure;
     }
+    failedFile = PlayerFile();
     // Emptied, not deleted: a copy of the door waiting for this lock holds the file
     // open and must find the new month's file, not write into a deleted one.
     return file.Truncate(0);
 }
 
 // The decision and the month's end under the player file's lock.
-int HandOverLocked(Door& door, RecordFile& file, const std::string& thisMonth, HandOver& handOver) {
+int HandOverLocked(Door& door, RecordFile& file, HandOver& handOver) {
     if (RecordCount(file) == 0) {
         door.playerFileEmpty = true;
         return error::kNone;
     }
-    FileMonth month;
-    if (int scanFailure = ReadFileMonth(file, thisMonth, month)) return scanFailure;
-    if (month.damaged) {
-        handOver.damage = ": record 1 has the date \"" + PrintableText(month.date) + "\", which is no date; "
-                          "nothing was changed";
+    std::string first;
+    if (int readFailure = file.ReadAt(0, kRecordLength, first)) return readFailure;
+    const std::string date = DecodeRecord(first).date;
+    // Only a real date tells the month: a first record whose date is damaged says
+    // nothing about it, and the month's banks must not go for that.
+    if (!IsRecordDate(date)) {
+        handOver.problem = ": record 1 has the date \"" + PrintableText(date) + "\", which is no date; "
+                           "nothing was changed";
         return error::kBadRecordNumber;
     }
-    if (month.current) return error::kNone;
+    // Today is read under the lock: a node that waited here while the month turned and
+    // another node handed over finds the new month's first record, and today's date with it.
+    const LocalTime now = door.platform.TheClock().Now();
+    const int thisMonth = MonthNumber(now.year, now.month), fileMonth = RecordMonth(date);
+    if (fileMonth == thisMonth) return error::kNone;
+    if (fileMonth > thisMonth) {
+        // Nobody plays in a month to come: the clock is wrong (a board that booted on a
+        // saved clock), or the record is, and either way the month must stay.
+        handOver.problem = ": record 1 has the date \"" + date + "\", later than today, " + DateText(now) +
+                           ": the clock is wrong or the file is damaged; nothing was changed";
+        return error::kBadRecordNumber;
+    }
     handOver.handedOver = true;
-    return EndMonth(door, file, month, handOver.failedFile);
+    return EndMonth(door, file, date, handOver.failedFile);
 }
 
 void DeleteIfThere(Door& door, const DoorFile& file) {
@@ -97,15 +148,13 @@ void DeleteIfThere(Door& door, const DoorFile& file) {
 }  // namespace
 
 void MonthlyHandOver(Door& door) {
-    const std::string thisMonth = DateText(door.platform.TheClock().Now()).substr(0, 2);
     HandOver handOver;
     // The decision, the champion and the emptying of the file under one lock: a copy of
     // the door on another node either hands over first, and this one then finds the new
     // month's file, or waits until this one is done.
-    int failure = door.keptFiles().WithRecords(
-        kPlayerFile, true, [&](RecordFile& file) { return HandOverLocked(door, file, thisMonth, handOver); });
-    if (!handOver.damage.empty()) NoteInErrorLog(door, FileProblem(door.files(), PlayerFile(), handOver.damage));
-    if (failure) HandleFileError(door, failure, operation::kHandOver, handOver.failedFile, handOver.damage);
+    int failure = door.keptFiles().WithRecords(kPlayerFile, true,
+                                               [&](RecordFile& file) { return HandOverLocked(door, file, handOver); });
+    if (failure) HandleFileError(door, failure, operation::kHandOver, handOver.failedFile, handOver.problem);
     if (!handOver.handedOver) return;
     DeleteIfThere(door, ScoreboardFile(door.session.ansiScoreboardFile));
     DeleteIfThere(door, ScoreboardFile(door.session.plainScoreboardFile));

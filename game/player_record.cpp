@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include "common/numbers.h"
+
 namespace craps {
 
 bool IsRecordDate(std::string_view date) {
@@ -35,6 +37,39 @@ std::string PrintableText(std::string_view text) {
         if (byte >= 32 && byte != 127 && byte != 255) printable += c;
     }
     return printable;
+}
+
+float BankValue(std::string_view bank) {
+    // Blanks, a sign, digits with perhaps a point: at most fifteen digits, so that the
+    // digits as a whole number and the power of ten are both exact as doubles, and their
+    // quotient is the correctly rounded value, as the library's reading gives it.
+    static constexpr double kTens[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                       1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    std::size_t at = 0;
+    while (at < bank.size() && bank[at] == ' ') ++at;
+    bool negative = at < bank.size() && bank[at] == '-';
+    if (at < bank.size() && (bank[at] == '-' || bank[at] == '+')) ++at;
+    std::uint64_t digits = 0;
+    int count = 0, fraction = 0;
+    bool point = false;
+    for (; at < bank.size(); ++at) {
+        char c = bank[at];
+        if (c >= '0' && c <= '9') {
+            digits = digits * 10 + static_cast<std::uint64_t>(c - '0');
+            ++count;
+            if (point) ++fraction;
+        } else if (c == '.' && !point) {
+            point = true;
+        } else {
+            break;
+        }
+    }
+    // An exponent, or more digits than are exact: the full reading.
+    bool exponent = at < bank.size() && (bank[at] == 'E' || bank[at] == 'e' || bank[at] == 'D' || bank[at] == 'd');
+    if (exponent || count > 15) return NumberValue(bank);
+    if (count == 0) return 0;
+    double value = static_cast<double>(digits) / kTens[fraction];
+    return static_cast<float>(negative ? -value : value);
 }
 
 namespace {

@@ -35,6 +35,10 @@ std::string ArchiveName(std::string_view date);
 // The text without the bytes a name cannot show (controls, NUL, 255).
 std::string PrintableText(std::string_view text);
 
+// A bank's value exactly as NumberValue reads it, without its cost for the plain texts
+// the door writes (" 250", "-40", " 262.5"): every bank of the month is read at a hand-over.
+float BankValue(std::string_view bank);
+
 // Text cut to the width, or filled with blanks up to it.
 std::string FitField(std::string_view text, std::size_t width);
 // The 30-byte key a caller's name is filed under.

@@ -126,6 +126,10 @@ public:
     // Creates the file with the bytes only when there is none (kFileAlreadyExists): a
     // flag that other programs test and make the same way.
     virtual int CreateNew(const std::string& name, std::string_view bytes) = 0;
+    // What a file written in parts is handed: each call adds the bytes at the end.
+    using PartWriter = std::function<int(std::string_view bytes)>;
+    // Creates the file only when there is none (kFileAlreadyExists) from what fill writes: it appears whole once fill returns 0, and never in part, nor over another file.
+    virtual int CreateNewWhole(const std::string& name, const std::function<int(const PartWriter& write)>& fill) = 0;
     // The names in a folder, in no order, without "." and "..".
     virtual int List(const std::string& folder, std::vector<std::string>& names) = 0;
     // Gives a file another name in the same file system, replacing any file of that name.

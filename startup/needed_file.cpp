@@ -5,15 +5,26 @@
 namespace craps {
 
 NeededFile::NeededFile(Door& door, const std::string& path, const std::string& refusal) : door_(door) {
-    failure_ = door.files().Read(path, bytes_);
+    failure_ = door.files().ReadAtMost(path, kNeededFileLimit, bytes_);
+    reason_ = door.files().LastFailureReason();
+    if (failure_ == error::kNone && bytes_.size() > kNeededFileLimit) {
+        tooLarge_ = true;
+        bytes_.clear();
+    }
     // A name that no file can have is as good as a missing file.
     bool missing = failure_ == error::kFileNotFound || failure_ == error::kBadFileName;
-    if (missing || (failure_ == error::kNone && bytes_.empty())) RefuseStart(door, refusal);
+    if (missing || (failure_ == error::kNone && !tooLarge_ && bytes_.empty())) RefuseStart(door, refusal);
 }
 
 bool NeededFile::Take(const DoorFile& file, std::string& bytes) {
+    if (tooLarge_) {
+        HandleFileError(door_, error::kIllegalFunctionCall, 0, file,
+                        "is larger than " + std::to_string(kNeededFileLimit / 1024) +
+                            " KiB, which no such file is; it was not read");
+        return false;
+    }
     if (failure_ != error::kNone) {
-        HandleFileError(door_, failure_, 0, file, CannotBeRead(failure_));
+        HandleFileError(door_, failure_, 0, file, CannotBeRead(failure_, reason_));
         return false;
     }
     bytes = std::move(bytes_);

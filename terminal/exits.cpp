@@ -1,6 +1,7 @@
 #include "terminal/exits.h"
 
 #include "common/numbers.h"
+#include "platform/ascii_text.h"
 #include "terminal/colour.h"
 #include "terminal/output.h"
 
@@ -10,14 +11,40 @@ namespace {
 
 constexpr int kRetriesBorne = 10;
 
-void AppendToLog(Door& door, int code, int operation) {
+// A line of explanation in the log: a line end or a control byte from a file's field
+// would break the log's lines apart or act on the sysop's terminal.
+std::string OneLine(std::string text) {
+    for (char& c : text)
+        if (static_cast<unsigned char>(c) < 32 || c == 127) c = ' ';
+    return text;
+}
+
+// The reason in words as it stands in the middle of a line: "no space left on device".
+std::string Reason(std::string reason) {
+    if (!reason.empty()) reason[0] = LowerCase(reason[0]);
+    return reason;
+}
+
+// The sysop's line when the log could not take a line: the reason, in words where the
+// machine gave them. Read straight after the failing append.
+void TellLogUnwritable(Door& door, int failure) {
+    std::string reason = Reason(door.files().LastFailureReason());
+    door.platform.Warn(std::string(kProgramTitle) + ": the error log " + kErrorLog + " could not be written" +
+                       (reason.empty() ? " (error " + std::to_string(failure) + ")" : ": " + reason));
+}
+
+// The three lines of the entry, and the detail that the sysop reads on standard error
+// as the line after, in one append: the entry is whole or not there at all.
+void AppendToLog(Door& door, int code, int operation, const std::string& detail) {
     LocalTime now = door.platform.TheClock().Now();
     std::string entry = std::string(kProgramTitle) + " ERROR" + NumberText(static_cast<float>(code)) + " \r\n" +
                         "at line" + NumberText(static_cast<float>(operation)) + " \r\n" + "on " +
                         DateText(now) + " at " + TimeText(now) + "\r\n";
+    if (!detail.empty()) entry += std::string(kProgramTitle) + ": " + OneLine(detail) + "\r\n";
     if (int failure = door.keptFiles().Append(kErrorLog, entry))
-        door.platform.Warn(std::string(kProgramTitle) + ": the error log " + kErrorLog +
-                           " could not be written (error " + std::to_string(failure) + ")");
+        TellLogUnwritable(door, failure);
+    else
+        door.visit.failureLogged = true;
 }
 
 // The sysop's copy of the failure, kept on standard error after the terminal is restored.
@@ -37,9 +64,10 @@ std::string FileProblem(Files& files, const DoorFile& file, const std::string& p
     return named + (problem.front() == ':' ? "" : " ") + problem;
 }
 
-std::string CannotBeRead(int code) {
-    std::string reason = ErrorMessage(code);
-    return "cannot be read" + (reason.empty() ? " (error " + std::to_string(code) + ")" : ": " + reason);
+std::string CannotBeRead(int code, const std::string& reason) {
+    if (!reason.empty()) return "cannot be read: " + Reason(reason);
+    std::string message = ErrorMessage(code);
+    return "cannot be read" + (message.empty() ? " (error " + std::to_string(code) + ")" : ": " + message);
 }
 
 std::string EndsBeforeLine(std::size_t lines, std::size_t needed) {
@@ -51,9 +79,7 @@ int AppendToErrorLog(Files& files, const std::string& text) {
 }
 
 void NoteInErrorLog(Door& door, const std::string& text) {
-    if (int failure = AppendToErrorLog(door.files(), text))
-        door.platform.Warn(std::string(kProgramTitle) + ": the error log " + kErrorLog +
-                           " could not be written (error " + std::to_string(failure) + ")");
+    if (int failure = AppendToErrorLog(door.files(), OneLine(text))) TellLogUnwritable(door, failure);
 }
 
 std::string ErrorMessage(int code) {
@@ -78,7 +104,7 @@ void HandleError(Door& door, int code, int operation, const std::string& detail)
     door.handlingError = true;
     // The log comes first, so that it is written even when the caller is gone and the
     // carrier watch in the lines below ends the visit.
-    AppendToLog(door, code, operation);
+    AppendToLog(door, code, operation, detail);
 
     std::string message = code == error::kDeviceIo && operation == kLineOperation ? "Comm Port I/O Error"
                                                                                   : ErrorMessage(code);
@@ -105,7 +131,13 @@ void HandleError(Door& door, int code, int operation, const std::string& detail)
 }
 
 void HandleFileError(Door& door, int code, int operation, const DoorFile& file, const std::string& problem) {
-    HandleError(door, code, operation, FileProblem(door.files(), file, problem));
+    // The machine's words for the failure are read first: any later call of the files
+    // forgets them. A problem of the door's own says what it is itself.
+    std::string reason = door.files().LastFailureReason();
+    // A name that is no file at all (a directory, a FIFO) is told by what it is.
+    if (!(file.kept ? door.files().Kept() : door.files()).KindOf(file.name).empty()) reason.clear();
+    std::string said = problem.empty() && !reason.empty() ? ": " + Reason(reason) : problem;
+    HandleError(door, code, operation, FileProblem(door.files(), file, said));
 }
 
 void ReturnToBbs(Door& door, ExitStatus status) {

@@ -28,9 +28,11 @@ struct DoorFile {
 // skips a device error of the line operation; otherwise ends the visit. The detail says,
 // for the sysop, what failed ("Serial port COM1:... could not be opened").
 void HandleError(Door& door, int code, int operation, const std::string& detail = {});
-// Receives every failure of one of the door's files, as HandleError does; the detail is
-// the file as FileProblem names it, with the problem when the code alone does not say it
-// ("configuration file door.cfg ends before line 9 (it needs 9 lines)").
+// Receives every failure of one of the door's files, as HandleError does, straight after
+// the failing call; the detail is the file as FileProblem names it, with the problem when
+// the code alone does not say it ("configuration file door.cfg ends before line 9 (it
+// needs 9 lines)"), else with the machine's reason ("player file CRAPSUSR.DAT: no space
+// left on device"). door.ERR keeps the detail as the line after the entry.
 void HandleFileError(Door& door, int code, int operation, const DoorFile& file, const std::string& problem = {});
 // The closing lines, then ExitDoor.
 [[noreturn]] void ReturnToBbs(Door& door, ExitStatus status = ExitStatus::kReturned);
@@ -46,9 +48,10 @@ std::string ErrorMessage(int code);
 // or, for a place in the file, after a colon ("...: record 1 has the date ...").
 std::string FileProblem(Files& files, const DoorFile& file, const std::string& problem = {});
 // The problems that many files can have, each spelled once for every file:
-// "cannot be read: Permission denied", or with the code where it has no words
-// ("cannot be read (error 75)").
-std::string CannotBeRead(int code);
+// "cannot be read: permission denied", in the machine's words for the failure when the
+// caller read them straight after it, else in the door's for the code, or with the code
+// where neither has words ("cannot be read (error 75)").
+std::string CannotBeRead(int code, const std::string& reason = {});
 // "ends before line 6 (it needs 9 lines)", for a file of lines that has only five.
 std::string EndsBeforeLine(std::size_t lines, std::size_t needed);
 // One line of explanation in the error log, for what its entries cannot say.

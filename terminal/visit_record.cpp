@@ -66,7 +66,12 @@ std::string EndOfVisitLine(const Door& door, int status) {
         how = local ? "The local test visit ended" : name + " went back to the BBS";
         break;
     case static_cast<int>(ExitStatus::kRefused): how = "The door refused to start"; break;
-    case static_cast<int>(ExitStatus::kFailure): how = "The visit ended on a failure, logged in door.ERR"; break;
+    case static_cast<int>(ExitStatus::kFailure):
+        // Said only of an entry that is there: a log that could not take it was named on
+        // the line before.
+        how = door.visit.failureLogged ? "The visit ended on a failure, logged in door.ERR"
+                                       : "The visit ended on a failure, which door.ERR could not take";
+        break;
     case static_cast<int>(ExitStatus::kCarrierLost):
         how = local ? "The visit was stopped by SIGHUP or SIGTERM" : name + " hung up (carrier lost)";
         break;
@@ -106,7 +111,9 @@ void RecordVisitEnd(Door& door) {
     door.platform.SetEndingHook([&door](int status) {
         LocalTime end = door.platform.TheClock().Now();
         if (int failure = door.keptFiles().Append(kVisitLog, VisitLogLine(door, end, status) + "\n")) {
-            std::string reason = ErrorMessage(failure);
+            std::string reason = door.files().LastFailureReason();
+            if (!reason.empty()) reason[0] = LowerCase(reason[0]);
+            if (reason.empty()) reason = ErrorMessage(failure);
             door.platform.Warn(std::string("The visit log ") + kVisitLog + " could not be written (" +
                                (reason.empty() ? "error " + std::to_string(failure) : reason) +
                                "); the visit went on without it");

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <limits>
@@ -406,6 +407,51 @@ int LinuxFiles::CreateNew(const std::string& name, std::string_view bytes) {
     Descriptor file{::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | OpenFlags(), 0666)};
     if (file.fd < 0) return Noted(note, errno);
     return WriteAll(file.fd, bytes, note);
+}
+
+namespace {
+
+// Gives a finished copy the name only while no file has it: an archive of the same name,
+// or a link someone left in its place, is never put over.
+int PublishNew(const std::string& from, const std::string& to, int& note) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return error::kNone;
+    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return Noted(note, errno);
+    // A file system that cannot rename that way: a second name, which link never puts
+    // over a file either, and the unfinished name goes.
+    if (::link(from.c_str(), to.c_str()) != 0) return Noted(note, errno);
+    ::unlink(from.c_str());
+    return error::kNone;
+}
+
+}  // namespace
+
+int LinuxFiles::CreateNewWhole(const std::string& name, const std::function<int(const PartWriter& write)>& fill) {
+    int& note = FreshNote();
+    std::string path = Resolve(name);
+    if (path.empty()) return error::kBadFileName;
+    // A name that is taken is told before anything is written; whatever it is (a file,
+    // a link, a FIFO), it stays as it is.
+    struct stat status {};
+    if (::lstat(path.c_str(), &status) == 0) return error::kFileAlreadyExists;
+    std::size_t slash = path.rfind('/');
+    std::string folder = FolderOf(path);
+    std::string leaf = slash == std::string::npos ? path : path.substr(slash + 1);
+    // Written under a name of its own first: a node killed part way leaves no file of
+    // the real name, only an unfinished copy, which a later creation of that name clears.
+    std::string temporary = folder + "/." + leaf + ".XXXXXX";
+    Descriptor fresh{::mkostemp(temporary.data(), O_CLOEXEC)};
+    if (fresh.fd < 0) return Noted(note, errno);
+    mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::fchmod(fresh.fd, 0666 & ~mask);
+    int failure = fill([&](std::string_view bytes) { return WriteAll(fresh.fd, bytes, note); });
+    if (failure == error::kNone) failure = PublishNew(temporary, path, note);
+    if (failure != error::kNone) {
+        ::unlink(temporary.c_str());
+        return failure;
+    }
+    RemoveStaleCopies(folder, "." + leaf + ".");
+    return error::kNone;
 }
 
 int LinuxFiles::List(const std::string& folder, std::vector<std::string>& names) {

@@ -23,8 +23,10 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "game/player_file.h"
+#include "platform/ascii_text.h"
 #include "game/player_record.h"
 #include "game/scoreboard.h"
 #include "tests/support/door_fixture.h"
@@ -160,32 +162,32 @@ void PrintTo(const UnwritableCase& c, std::ostream* out) { *out << c.what; }
 void Untouched(const TempDir&) {}
 
 const std::string kNotify = "Please notify SYSOP: Pgm failure in VORMISTADE CRAPS - Error";
-const std::string kLogUnwritable = "VORMISTADE CRAPS: the error log door.ERR could not be written (error ";
+const std::string kLogUnwritable = "VORMISTADE CRAPS: the error log door.ERR could not be written: ";
 
 const UnwritableCase kCases[] = {
     {"a player file that is a directory", "SCORES.TXT", [](const TempDir& d) { MakeDirectory(d, kPlayerFile); },
      false, false, false, "BAD FILE NAME OR NUMBER", "VORMISTADE CRAPS ERROR 52 ",
      kNotify + " 52 IN LINE 25010: player file CRAPSUSR.DAT (a directory, not a file)\n"},
     {"a player file on a full disk", "SCORES.TXT", FillThePlayerFile, false, true, false, "",
-     "VORMISTADE CRAPS ERROR 75 ", kNotify + " 75 IN LINE 21010: player file CRAPSUSR.DAT\n"},
+     "VORMISTADE CRAPS ERROR 75 ", kNotify + " 75 IN LINE 21010: player file CRAPSUSR.DAT: file too large\n"},
     {"a scoreboard in a folder that is not there", "gone/SCORES.TXT", Untouched, false, false, true, "File not found",
-     "VORMISTADE CRAPS ERROR 53 ", kNotify + " 53 IN LINE 25050: scoreboard file gone/SCORES.TXT\n"},
+     "VORMISTADE CRAPS ERROR 53 ", kNotify + " 53 IN LINE 25050: scoreboard file gone/SCORES.TXT: no such file or directory\n"},
     {"an error log that is a directory", "SCORES.TXT",
      [](const TempDir& d) {
          MakeDirectory(d, kPlayerFile);
          MakeDirectory(d, "door.ERR");
      },
      false, false, false, "BAD FILE NAME OR NUMBER", "",
-     kLogUnwritable + "52)\n" + kNotify + " 52 IN LINE 25010: player file CRAPSUSR.DAT (a directory, not a file)\n"},
+     kLogUnwritable + "is a directory\n" + kNotify + " 52 IN LINE 25010: player file CRAPSUSR.DAT (a directory, not a file)\n"},
     {"an error log on a full disk", "SCORES.TXT",
      [](const TempDir& d) {
          MakeDirectory(d, kPlayerFile);
          FillPastTheLimit(d, "door.ERR", "an old entry\r\n");
      },
      false, true, false, "BAD FILE NAME OR NUMBER", "",
-     kLogUnwritable + "75)\n" + kNotify + " 52 IN LINE 25010: player file CRAPSUSR.DAT (a directory, not a file)\n"},
+     kLogUnwritable + "file too large\n" + kNotify + " 52 IN LINE 25010: player file CRAPSUSR.DAT (a directory, not a file)\n"},
     {"a read-only directory", "SCORES.TXT", Untouched, true, false, false, "Permission denied", "",
-     kLogUnwritable + "70)\n" + kNotify + " 70 IN LINE 25010: player file CRAPSUSR.DAT\n"},
+     kLogUnwritable + "permission denied\n" + kNotify + " 70 IN LINE 25010: player file CRAPSUSR.DAT: permission denied\n"},
 };
 
 class UnwritableFile : public ::testing::TestWithParam<UnwritableCase> {};
@@ -230,15 +232,22 @@ TEST_P(UnwritableFile, IsReportedAndTheVisitGoesBackToTheBbs) {
 
     if (*c.logged != '\0') {
         std::string log = dir.Read("door.ERR");
-        EXPECT_EQ(log.substr(0, log.find("\r\n")), c.logged) << c.what;
-        EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 3) << c.what;
+        std::vector<std::string> lines = TextLines(log);
+        ASSERT_EQ(lines.size(), 4u) << c.what << ": " << log;
+        EXPECT_EQ(lines[0], c.logged) << c.what;
+        // After the entry's three lines, what failed as standard error tells it.
+        std::string notify = c.standardError.substr(0, c.standardError.find('\n'));
+        EXPECT_EQ(lines[3], "VORMISTADE CRAPS: " + notify.substr(notify.find(": ", notify.find(" IN LINE ")) + 2))
+            << c.what;
     }
     // Then how the visit ended; in a folder the door may not write in, the visit log
     // could not be kept either, and the sysop is told so.
-    std::string endLines = c.readOnly ? "The visit log CRAPS.LOG could not be written (Permission denied); the visit "
+    std::string endLines = c.readOnly ? "The visit log CRAPS.LOG could not be written (permission denied); the visit "
                                         "went on without it\n"
                                       : "";
-    endLines += "The visit ended on a failure, logged in door.ERR: exit status 2\n";
+    // The end line says the failure was logged only when door.ERR took it.
+    endLines += *c.logged != '\0' ? "The visit ended on a failure, logged in door.ERR: exit status 2\n"
+                                   : "The visit ended on a failure, which door.ERR could not take: exit status 2\n";
     EXPECT_EQ(elsewhere.Read("stderr"), c.standardError + endLines) << c.what;
 }
 

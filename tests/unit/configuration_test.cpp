@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/numbers.h"
+#include "platform/ascii_text.h"
 #include "startup/configuration.h"
 #include "startup/entry.h"
 #include "tests/support/door_fixture.h"
@@ -187,6 +188,10 @@ TEST_F(ConfigurationTest, UnusableFileGoesToTheErrorHandler) {
         EXPECT_EQ(fake.line.sent, "");
         std::string log = folder.Read("door.ERR");
         EXPECT_EQ(log.substr(0, log.find("\r\n") + 2), c.logLine) << c.detail;
+        // The entry's three lines, then the line standard error showed.
+        std::vector<std::string> lines = TextLines(log);
+        ASSERT_EQ(lines.size(), 4u) << log;
+        EXPECT_EQ(lines[3], std::string("VORMISTADE CRAPS: ") + c.detail);
         EXPECT_EQ(FilesIn(folder.Path()), (std::set<std::string>{"door.cfg", "door.ERR", "CRAPS.LOG"}));
     }
 }

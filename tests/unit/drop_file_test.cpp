@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ascii_text.h"
 #include "platform/keys.h"
 #include "platform/linux/linux_serial_line.h"
 #include "startup/drop_file.h"
@@ -581,6 +582,10 @@ TEST_F(DropFileTest, UnusableFileGoesToTheErrorHandler) {
         EXPECT_EQ(fake.line.sent, "");
         std::string log = folder.Read("door.ERR");
         EXPECT_EQ(log.substr(0, log.find("\r\n") + 2), c.logLine) << c.detail;
+        // The entry's three lines, then the line standard error showed.
+        std::vector<std::string> lines = TextLines(log);
+        ASSERT_EQ(lines.size(), 4u) << log;
+        EXPECT_EQ(lines[3], std::string("VORMISTADE CRAPS: ") + c.detail);
     }
 }
 

@@ -1,13 +1,17 @@
 #include <gtest/gtest.h>
 
+#include "platform/ascii_text.h"
 #include "terminal/exits.h"
 #include "terminal/output.h"
+#include "terminal/visit_record.h"
 #include "tests/support/door_fixture.h"
+#include "tests/support/small_disk.h"
 
 namespace craps {
 namespace {
 
 using testing::DoorTest;
+using testing::SmallDisk;
 
 class ExitsTest : public DoorTest {};
 
@@ -108,6 +112,46 @@ TEST_F(ExitsTest, ExitDoorKeepsDataTerminalReadyUpOnARemoteVisitOnly) {
     platform.line.controlWrites = 0;
     EXPECT_EQ(RunToEnd([&] { ExitDoor(local, ExitStatus::kReturned); }), ExitStatus::kReturned);
     EXPECT_EQ(platform.line.controlWrites, 0);
+}
+
+// A failed call of the files is told in the machine's words, on standard error and as
+// the line after door.ERR's entry; and the door says the failure was logged only when
+// door.ERR took it.
+TEST_F(ExitsTest, AFilesFailureIsToldInWordsAndLoggedOnlyWhenItWas) {
+    StartRemoteVisit(false);
+    std::string bytes;
+    int failure = door.files().Read("gone/SCORES.TXT", bytes);
+    ASSERT_EQ(RunToEnd([&] { HandleFileError(door, failure, 7, {"scoreboard file", "gone/SCORES.TXT"}); }),
+              ExitStatus::kFailure);
+    const std::string detail = "scoreboard file gone/SCORES.TXT: no such file or directory";
+    EXPECT_EQ(platform.warnings.at(0), "Please notify SYSOP: Pgm failure in VORMISTADE CRAPS - Error 53 IN LINE 7: " + detail);
+    std::vector<std::string> log = TextLines(dir.Read("door.ERR"));
+    ASSERT_EQ(log.size(), 4u);
+    EXPECT_EQ(log[3], "VORMISTADE CRAPS: " + detail);
+    EXPECT_EQ(EndOfVisitLine(door, 2), "The visit ended on a failure, logged in door.ERR: exit status 2");
+}
+
+TEST(FullDisk, TheReasonIsToldAndNoLogIsSaidToBeWritten) {
+    SmallDisk disk("64k");
+    if (!disk.Mounted()) GTEST_SKIP() << "no tmpfs of our own here: " << disk.Why();
+    FakePlatform platform(disk.Dir().Path());
+    Door door(platform);
+    platform.clock.Set(1991, 3, 15, 10, 0, 0);
+    door.platform.TheFiles().Write("FILLER", std::string(128 * 1024, 'f'));  // fills it up
+    int failure = door.keptFiles().Write("CRAPSUSR.DAT", std::string(8192, 'r'));
+    ASSERT_NE(failure, error::kNone);
+    std::optional<ExitStatus> status;
+    try {
+        HandleFileError(door, failure, 21010, {"player file", "CRAPSUSR.DAT", true});
+    } catch (const VisitEnded& ended) {
+        status = ended.status;
+    }
+    EXPECT_EQ(status, ExitStatus::kFailure);
+    EXPECT_EQ(platform.warnings,
+              (std::vector<std::string>{"VORMISTADE CRAPS: the error log door.ERR could not be written: no space left on device",
+                                        "player file CRAPSUSR.DAT: no space left on device"}));
+    EXPECT_EQ(disk.Dir().Read("door.ERR"), "") << "nothing of the entry, not a part of it";
+    EXPECT_EQ(EndOfVisitLine(door, 2), "The visit ended on a failure, which door.ERR could not take: exit status 2");
 }
 
 }  // namespace

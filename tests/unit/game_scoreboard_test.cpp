@@ -33,7 +33,7 @@ TEST_F(GameTest, HandOverInANewMonth) {
         {"everybody broke", 1991, 4, {{"Ann", "0"}, {"Bob", "0"}}, true, true, ""},
         {"a large bank by value", 1991, 4, {{"Ann", " 9999999"}, {"Bob", " 1.234568E+07"}}, true, true, Name("Bob")},
         {"same month", 1991, 3, {{"Ann", " 500"}}, true, false, ""},
-        {"March of a later year", 1992, 3, {{"Ann", " 500"}}, true, false, ""},
+        {"March of a later year", 1992, 3, {{"Ann", " 500"}}, true, true, Name("Ann")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

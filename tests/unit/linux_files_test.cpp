@@ -3,9 +3,12 @@
 // and written through; a line appended to a full disk is whole or not there at all.
 #include <gtest/gtest.h>
 
-#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+#include <utime.h>
+
+#include <csignal>
 
 #include <algorithm>
 #include <cerrno>
@@ -13,12 +16,15 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "platform/linux/linux_files.h"
 #include "tests/support/door_fixture.h"
+#include "tests/support/small_disk.h"
 
 namespace craps::testing {
 namespace {
@@ -166,29 +172,6 @@ TEST(LinuxFiles, ASysopsLinkStaysAndTheFileItLeadsToIsRewritten) {
     }
 }
 
-// A small file system of its own, mounted on a folder for the length of a test. Only
-// root may mount one; elsewhere the test says so and skips.
-class SmallDisk {
-public:
-    explicit SmallDisk(const std::string& size) {
-        if (::mount("tmpfs", dir_.Path().c_str(), "tmpfs", 0, ("size=" + size).c_str()) == 0)
-            mounted_ = true;
-        else
-            why_ = std::strerror(errno);
-    }
-    ~SmallDisk() {
-        if (mounted_) ::umount2(dir_.Path().c_str(), MNT_DETACH);
-    }
-    bool Mounted() const { return mounted_; }
-    const std::string& Why() const { return why_; }
-    const TempDir& Dir() const { return dir_; }
-
-private:
-    TempDir dir_;
-    bool mounted_ = false;
-    std::string why_;
-};
-
 // Lines of the logs, each telling its number and its length so that a torn one shows.
 std::string LogLine(const std::string& log, int number) {
     std::string line = log + " line " + std::to_string(number) + " ";
@@ -268,6 +251,133 @@ TEST(LinuxFiles, AFailureIsNamedInTheMachinesWords) {
     ::mkfifo(dir.File("CRAPS.LOG").c_str(), 0600);
     EXPECT_EQ(here.Kept().Append("CRAPS.LOG", "a line\r\n"), error::kBadFileNameOrNumber);
     EXPECT_EQ(here.LastFailureReason(), "");
+}
+
+// The names in a folder, hidden ones too.
+std::set<std::string> NamesIn(const std::string& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
+    return names;
+}
+
+// What stands at a name: a file's bytes, or where a link leads.
+std::string WhatStands(const std::string& path) {
+    if (fs::is_symlink(path)) return "link to " + fs::read_symlink(path).string();
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// A month's archive is made in parts: it appears whole under its name or not at all, and
+// whatever already has the name (an archive, one in other letters, a link, a dangling
+// link) is left as it is, with nothing written anywhere.
+TEST(LinuxFiles, AFileCreatedWholeIsNeverPutOverAnotherNorLeftInPart) {
+    const struct {
+        const char* what;
+        std::function<void(const TempDir& door, const TempDir& outside)> before;
+        bool fillFails;
+        int result;
+        bool madeMeanwhile = false;  // another program makes the name while the parts are written
+    } cases[] = {
+        {"a free name", [](const TempDir&, const TempDir&) {}, false, error::kNone},
+        {"an archive made in the meantime", [](const TempDir&, const TempDir&) {}, false, error::kFileAlreadyExists,
+         true},
+        {"an archive there", [](const TempDir& d, const TempDir&) { d.Write("CRAPSUSR.1991-02", "kept"); }, false,
+         error::kFileAlreadyExists},
+        {"an archive in small letters", [](const TempDir& d, const TempDir&) { d.Write("crapsusr.1991-02", "kept"); },
+         false, error::kFileAlreadyExists},
+        {"a link to a file outside",
+         [](const TempDir& d, const TempDir& o) {
+             o.Write("target", "outside");
+             fs::create_symlink(o.File("target"), d.File("CRAPSUSR.1991-02"));
+         },
+         false, error::kFileAlreadyExists},
+        {"a dangling link", [](const TempDir& d, const TempDir& o) {
+             fs::create_symlink(o.File("nothing"), d.File("CRAPSUSR.1991-02"));
+         }, false, error::kFileAlreadyExists},
+        {"a fill that fails part way", [](const TempDir&, const TempDir&) {}, true, error::kPathAccess},
+    };
+    for (const auto& c : cases) {
+        TempDir door, outside;
+        c.before(door, outside);
+        std::set<std::string> namesBefore = NamesIn(door.Path()), outsideBefore = NamesIn(outside.Path());
+        std::map<std::string, std::string> standing;
+        for (const std::string& name : namesBefore) standing[name] = WhatStands(door.File(name));
+        LinuxFiles files(door.Path());
+        bool filled = false;
+        int result = files.Kept().CreateNewWhole("CRAPSUSR.1991-02", [&](const Files::PartWriter& write) {
+            filled = true;
+            if (int failure = write("first part, ")) return failure;
+            if (c.fillFails) return error::kPathAccess;
+            if (c.madeMeanwhile) {
+                door.Write("CRAPSUSR.1991-02", "theirs");
+                namesBefore.insert("CRAPSUSR.1991-02");
+                standing["CRAPSUSR.1991-02"] = "theirs";
+            }
+            return write("second part");
+        });
+        EXPECT_EQ(result, c.result) << c.what;
+        if (c.result == error::kNone) {
+            EXPECT_EQ(door.Read("CRAPSUSR.1991-02"), "first part, second part") << c.what;
+            EXPECT_EQ(NamesIn(door.Path()), std::set<std::string>{"CRAPSUSR.1991-02"}) << c.what;
+            continue;
+        }
+        EXPECT_EQ(filled, c.fillFails || c.madeMeanwhile)
+            << c.what << ": a name that is taken is told before anything is written";
+        EXPECT_EQ(NamesIn(door.Path()), namesBefore) << c.what << ": no part and no unfinished copy left";
+        for (const auto& [name, what] : standing) EXPECT_EQ(WhatStands(door.File(name)), what) << c.what;
+        EXPECT_EQ(NamesIn(outside.Path()), outsideBefore) << c.what;
+        if (!outsideBefore.empty()) {
+            EXPECT_EQ(outside.Read("target"), "outside") << c.what;
+        }
+    }
+}
+
+// A node killed in the middle leaves no file of the name, only its unfinished copy,
+// which the next creation of that name clears once it is surely nobody's at work.
+TEST(LinuxFiles, AFileCreatedWholeIsAbsentAfterAKillPartWay) {
+    TempDir door;
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        LinuxFiles files(door.Path());
+        files.Kept().CreateNewWhole("CRAPSUSR.1991-02", [](const Files::PartWriter& write) {
+            write(std::string(100000, 'x'));
+            ::kill(::getpid(), SIGKILL);
+            return error::kNone;
+        });
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_FALSE(door.Exists("CRAPSUSR.1991-02"));
+    std::set<std::string> left = NamesIn(door.Path());
+    ASSERT_EQ(left.size(), 1u);
+    const std::string copy = *left.begin();
+    EXPECT_EQ(copy.rfind(".CRAPSUSR.1991-02.", 0), 0u) << copy;
+
+    struct utimbuf longAgo {1000000000, 1000000000};
+    ASSERT_EQ(::utime(door.File(copy).c_str(), &longAgo), 0);
+    LinuxFiles files(door.Path());
+    EXPECT_EQ(files.Kept().CreateNewWhole("CRAPSUSR.1991-02",
+                                          [](const Files::PartWriter& write) { return write("whole"); }),
+              error::kNone);
+    EXPECT_EQ(NamesIn(door.Path()), std::set<std::string>{"CRAPSUSR.1991-02"});
+    EXPECT_EQ(door.Read("CRAPSUSR.1991-02"), "whole");
+}
+
+TEST(LinuxFiles, AFileCreatedWholeOnAFullDiskIsAbsentAndSaysWhy) {
+    SmallDisk disk("64k");
+    if (!disk.Mounted()) GTEST_SKIP() << "no tmpfs of our own here: " << disk.Why();
+    LinuxFiles files(disk.Dir().Path());
+    int result = files.Kept().CreateNewWhole("CRAPSUSR.1991-02", [](const Files::PartWriter& write) {
+        for (int part = 0; part < 100; ++part)
+            if (int failure = write(std::string(4096, 'x'))) return failure;
+        return error::kNone;
+    });
+    EXPECT_EQ(result, error::kPathAccess);
+    EXPECT_EQ(files.LastFailureReason(), std::strerror(ENOSPC));
+    EXPECT_TRUE(NamesIn(disk.Dir().Path()).empty());
 }
 
 }  // namespace

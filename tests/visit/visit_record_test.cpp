@@ -37,7 +37,7 @@ TEST(EndOfVisit, SaysInPlainWordsHowTheVisitEnded) {
     } cases[] = {
         {0, "Jane Caller went back to the BBS: exit status 0"},
         {1, "The door refused to start: exit status 1"},
-        {2, "The visit ended on a failure, logged in door.ERR: exit status 2"},
+        {2, "The visit ended on a failure, which door.ERR could not take: exit status 2"},
         {3, "Jane Caller hung up (carrier lost): exit status 3"},
         {4, "Jane Caller typed nothing for five minutes: exit status 4"},
         {5, "Jane Caller's time ran out: exit status 5"},
@@ -46,6 +46,9 @@ TEST(EndOfVisit, SaysInPlainWordsHowTheVisitEnded) {
         {131, "The visit was ended by SIGQUIT: exit status 131"},
     };
     for (const auto& c : cases) EXPECT_EQ(EndOfVisitLine(door, c.status), c.line);
+    // Logged is said only once door.ERR took the entry.
+    door.visit.failureLogged = true;
+    EXPECT_EQ(EndOfVisitLine(door, 2), "The visit ended on a failure, logged in door.ERR: exit status 2");
     door.session.isLocal = true;
     EXPECT_EQ(EndOfVisitLine(door, 3), "The visit was stopped by SIGHUP or SIGTERM: exit status 3");
     EXPECT_EQ(EndOfVisitLine(door, 0), "The local test visit ended: exit status 0");
