@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdlib>
 #include <string>
@@ -65,6 +66,7 @@ struct Link {
     std::string address;
     int port;
     std::string password;
+    std::string box;  // at the hub, the folder binkd delivers this node's files into
 };
 
 // One BBS: the door's folder, binkd's folders inside it, its league and binkd set-ups.
@@ -74,13 +76,28 @@ struct Bbs {
     int port = FreeLoopbackPort();
 
     Bbs(std::string bbsName, std::string ftnAddress) : name(std::move(bbsName)), address(std::move(ftnAddress)) {
+        ::chmod(dir.Path().c_str(), 0755);  // for the runs as binkd's user
         for (const char* folder : {"in", "insecure", "partial", "out"}) ::mkdir(dir.File(folder).c_str(), 0777);
         dir.Write("craps.cfg", name + "\r\nJohn\r\nSysop\r\nDOOR.SYS\r\nDOOR.SYS\r\nSCORES.TXT\r\nSCORES.ANS\r\n3\r\nNO\r\n");
     }
-    void WriteLeague(const std::string& hub, const std::vector<std::string>& members) const {
-        std::string text = "league Loopback League\nbbs " + name + "\naddress " + address + "\nhub " + hub +
-                           "\noutbound " + dir.File("out") + "\ninbound " + dir.File("in") + "\n";
-        for (const std::string& member : members) text += "member " + member + "\n";
+    // The box of a member at the hub: in/21-1-101.
+    std::string Box(const std::string& member) const {
+        std::string slug = member;
+        for (char& c : slug)
+            if (c == ':' || c == '/' || c == '.') c = '-';
+        return dir.File("in/" + slug);
+    }
+    // As it sets up its league: at the hub each member with its box; a member may give
+    // another address than binkd's own (a sysop forging another member's standings).
+    void WriteLeague(const std::string& hub, const std::vector<std::string>& members,
+                     const std::string& leagueAddress = "") const {
+        std::string text = "league Loopback League\nbbs " + name + "\naddress " +
+                           (leagueAddress.empty() ? address : leagueAddress) + "\nhub " + hub + "\noutbound " +
+                           dir.File("out") + "\ninbound " + dir.File("in") + "\n";
+        for (const std::string& member : members) {
+            ::mkdir(Box(member).c_str(), 0777);
+            text += "member " + member + " " + Box(member) + "\n";
+        }
         dir.Write("league.cfg", text);
     }
     // binkd as the README sets it up: only password-protected sessions deliver to the
@@ -93,7 +110,8 @@ struct Bbs {
                            "\ntemp-inbound " + dir.File("partial") + "\nlog " + dir.File("binkd.log") +
                            "\nloglevel 4\nconlog 0\npid-file " + dir.File("binkd.pid") + "\n";
         for (const Link& link : links)
-            text += "node " + link.address + "@fidonet 127.0.0.1:" + std::to_string(link.port) + " " + link.password + "\n";
+            text += "node " + link.address + "@fidonet 127.0.0.1:" + std::to_string(link.port) + " " + link.password +
+                    (link.box.empty() ? "" : " - - " + link.box) + "\n";
         dir.Write("binkd.cfg", text);
     }
     void WriteCaller(const std::string& caller) const {
@@ -186,11 +204,15 @@ std::string Record(const std::string& name, const std::string& bank) {
     return EncodeRecord({name, date, 1, " " + bank});
 }
 
-// The rows of a plain league table: name, BBS, bank.
+// The rows of a plain league table: name, BBS, bank (a place of its own "#4)", a shared
+// one "=4)").
 std::vector<std::string> TableRows(const std::string& table) {
     std::vector<std::string> rows;
-    for (std::size_t at = table.find("   #"); at != std::string::npos; at = table.find("   #", at + 1)) {
-        std::string row = table.substr(at, table.find("\r\n", at) - at);
+    for (std::size_t at = table.find_first_of("#=", 0); at != std::string::npos; at = table.find_first_of("#=", at + 1)) {
+        bool place = at >= 3 && table.compare(at - 3, 3, "   ") == 0 && at + 1 < table.size() &&
+                     std::isdigit(static_cast<unsigned char>(table[at + 1]));
+        if (!place) continue;
+        std::string row = table.substr(at - 3, table.find("\r\n", at) - at + 3);
         auto field = [&row](std::size_t from, std::size_t width) { return Trimmed(row.substr(from, width)); };
         rows.push_back(field(8, 30) + " | " + field(40, 20) + " | " + field(61, 15));
     }
@@ -200,12 +222,20 @@ std::vector<std::string> TableRows(const std::string& table) {
 TEST(League, ThreeBbsesOverBinkdShowBothMembersPlayersInOneTable) {
     if (Capture("command -v binkd").empty()) GTEST_SKIP() << "no binkd";
     Bbs hub("Hub BBS", "21:1/100"), north("North BBS", "21:1/101"), south("South BBS", "21:1/102");
-    hub.WriteLeague("21:1/100", {"21:1/101", "21:1/102"});
+    // A point of the league whose sysop gives south's address in his league.cfg, and sends
+    // over his own password link.
+    Bbs point("Mallory BBS", "21:1/101.7");
+    hub.WriteLeague("21:1/100", {"21:1/101", "21:1/102", "21:1/101.7"});
     north.WriteLeague("21:1/100", {});
     south.WriteLeague("21:1/100", {});
-    hub.WriteBinkd({{"21:1/101", north.port, "north-secret"}, {"21:1/102", south.port, "south-secret"}});
-    north.WriteBinkd({{"21:1/100", hub.port, "north-secret"}});
-    south.WriteBinkd({{"21:1/100", hub.port, "south-secret"}});
+    point.WriteLeague("21:1/100", {}, "21:1/102");
+    hub.WriteBinkd({{"21:1/101", north.port, "north-secret", hub.Box("21:1/101")},
+                    {"21:1/102", south.port, "south-secret", hub.Box("21:1/102")},
+                    {"21:1/101.7", point.port, "point-secret", hub.Box("21:1/101.7")}});
+    north.WriteBinkd({{"21:1/100", hub.port, "north-secret", ""}});
+    south.WriteBinkd({{"21:1/100", hub.port, "south-secret", ""}});
+    point.WriteBinkd({{"21:1/100", hub.port, "point-secret", ""}});
+    point.dir.Write("CRAPSUSR.DAT", Record("Mallory", "99999"));
 
     // Two players of one name, one at each member, and a caller at each.
     north.dir.Write("CRAPSUSR.DAT", Record("Ann Player", "900"));
@@ -215,19 +245,29 @@ TEST(League, ThreeBbsesOverBinkdShowBothMembersPlayersInOneTable) {
     PlayOneBet(north);
     PlayOneBet(south);
 
-    EXPECT_NE(north.League("send").find("sent 2 players of "), std::string::npos);
-    EXPECT_NE(south.League("send").find("sent 3 players of "), std::string::npos);
+    EXPECT_NE(north.League("send").find("queued 2 players of "), std::string::npos);
+    EXPECT_NE(south.League("send").find("queued 3 players of "), std::string::npos);
+    EXPECT_NE(point.League("send").find("queued 1 player of "), std::string::npos);
     const std::string oldStandings = north.dir.Read("out/craps-league/craps-21-1-101.lgs");
     {
         Server server(hub);
-        for (const Bbs* member : {&north, &south}) EXPECT_NE(member->Poll("21:1/100").find("status 0"), std::string::npos);
-        EXPECT_TRUE(hub.dir.Exists("in/craps-21-1-101.lgs"));
-        EXPECT_TRUE(hub.dir.Exists("in/craps-21-1-102.lgs"));
+        for (const Bbs* member : {&north, &south, &point})
+            EXPECT_NE(member->Poll("21:1/100").find("status 0"), std::string::npos);
+        // binkd put each node's files in its own box, whatever their names say.
+        EXPECT_TRUE(hub.dir.Exists("in/21-1-101/craps-21-1-101.lgs"));
+        EXPECT_TRUE(hub.dir.Exists("in/21-1-102/craps-21-1-102.lgs"));
+        EXPECT_TRUE(hub.dir.Exists("in/21-1-101-7/craps-21-1-102.lgs"));
         std::string merged = hub.League("merge");
-        EXPECT_NE(merged.find("took 2 standings; the table of "), std::string::npos) << merged;
-        EXPECT_NE(merged.find("(5 players) queued for 2 of 2 members\nstatus 0"), std::string::npos) << merged;
+        EXPECT_NE(merged.find("took 2 standings, refused 1 (see door.ERR); the table of "), std::string::npos) << merged;
+        EXPECT_NE(merged.find("(5 players) queued for 3 of 3 members\nstatus 0"), std::string::npos) << merged;
         for (const Bbs* member : {&north, &south}) EXPECT_NE(member->Poll("21:1/100").find("status 0"), std::string::npos);
     }
+    const std::string forged = hub.dir.Read("door.ERR");
+    EXPECT_NE(forged.find("refused " + hub.Box("21:1/101.7") + "/craps-21-1-102.lgs: it says it is from 21:1/102, "
+                          "and it came in the box " + hub.Box("21:1/101.7") + " of 21:1/101.7"),
+              std::string::npos)
+        << forged;
+    EXPECT_TRUE(hub.dir.Exists("in/21-1-101-7/craps-21-1-102.lgs.bad"));
     EXPECT_NE(hub.dir.Read("binkd.log").find("pwd protected session"), std::string::npos);
     // No binkd is left running in any of the three folders.
     for (const Bbs* bbs : {&hub, &north, &south})
@@ -282,16 +322,30 @@ TEST(League, ThreeBbsesOverBinkdShowBothMembersPlayersInOneTable) {
         EXPECT_EQ(door.WaitForExit(kStepSeconds), 0);
     }
 
-    // An old file come again and a broken one, put into the hub's inbound, change nothing.
+    // South was never locked out by the forgery: its next standings are taken.
+    {
+        Server server(hub);
+        EXPECT_NE(south.League("send").find("queued 3 players of "), std::string::npos);
+        EXPECT_NE(south.Poll("21:1/100").find("status 0"), std::string::npos);
+        std::string merged = hub.League("merge");
+        EXPECT_NE(merged.find("took 1 standings; the table of "), std::string::npos) << merged;
+    }
+    EXPECT_EQ(TableRows(hub.dir.Read("LEAGUE.TXT")), rows);
+
+    // An old file come again and a broken one, put into north's box, change nothing.
     const std::string table = hub.dir.Read("LEAGUE.TXT"), ansiTable = hub.dir.Read("LEAGUE.ANS");
     const std::string state = hub.dir.Read("LEAGUE.DAT");
-    hub.dir.Write("in/craps-21-1-101.lgs", oldStandings);
-    hub.dir.Write("in/craps-21-1-102.lgs", oldStandings.substr(0, oldStandings.size() / 2));
+    hub.dir.Write("in/21-1-101/craps-21-1-101.lgs", oldStandings);
+    hub.dir.Write("in/21-1-101/craps-21-1-101.lgs.0", oldStandings.substr(0, oldStandings.size() / 2));
     std::string merged = hub.League("merge");
     EXPECT_NE(merged.find("took 0 standings, refused 2 (see door.ERR)"), std::string::npos) << merged;
-    EXPECT_EQ(hub.dir.Read("LEAGUE.TXT"), table);
-    EXPECT_EQ(hub.dir.Read("LEAGUE.ANS"), ansiTable);
-    auto withoutTableNumber = [](std::string text) { return text.erase(text.find("\nsequence "), 20); };
+    auto withoutTime = [](std::string text) { return text.erase(text.find("as of "), 25); };
+    EXPECT_EQ(withoutTime(hub.dir.Read("LEAGUE.TXT")), withoutTime(table));
+    EXPECT_EQ(withoutTime(hub.dir.Read("LEAGUE.ANS")), withoutTime(ansiTable));
+    auto withoutTableNumber = [](std::string text) {
+        text.erase(text.find("\nsequence "), 20);
+        return text.substr(0, text.find("\nmember "));
+    };
     EXPECT_EQ(withoutTableNumber(hub.dir.Read("LEAGUE.DAT")), withoutTableNumber(state));
     const std::string log = hub.dir.Read("door.ERR");
     EXPECT_NE(log.find("an old file come again"), std::string::npos) << log;
