@@ -16,6 +16,9 @@
 #include <cctype>
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
+#include <optional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -350,6 +353,105 @@ TEST(League, ThreeBbsesOverBinkdShowBothMembersPlayersInOneTable) {
     const std::string log = hub.dir.Read("door.ERR");
     EXPECT_NE(log.find("an old file come again"), std::string::npos) << log;
     EXPECT_NE(log.find("it is cut short"), std::string::npos) << log;
+}
+
+// A crontab line of the docs: the PATH it runs with (cron's own, or its crontab's PATH
+// line) and its command, as cron hands it to sh.
+struct CrontabLine {
+    std::string path, command;
+};
+
+std::vector<CrontabLine> DocsCrontabLines(const std::string& page) {
+    std::ifstream file(std::string(CRAPS_SOURCE_DIR) + "/" + page);
+    std::vector<CrontabLine> lines;
+    std::string line, path;
+    bool inBlock = false;
+    while (std::getline(file, line)) {
+        if (!inBlock) {
+            inBlock = line == "```crontab";
+            path = "/usr/bin:/bin";
+            continue;
+        }
+        if (line == "```") {
+            inBlock = false;
+        } else if (line.rfind("PATH=", 0) == 0) {
+            path = line.substr(5);
+        } else if (!line.empty() && line[0] != '#') {
+            std::istringstream words(line);
+            std::string field;
+            for (int i = 0; i < 5; ++i) words >> field;
+            std::string command;
+            std::getline(words, command);
+            lines.push_back({path, Trimmed(command)});
+        }
+    }
+    return lines;
+}
+
+std::string Replaced(std::string text, const std::vector<std::pair<std::string, std::string>>& changes) {
+    for (const auto& [from, to] : changes)
+        for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+            text.replace(at, from.size(), to);
+    return text;
+}
+
+// A line run as cron runs it: sh -c, cron's lean environment, the crontab's PATH.
+std::string RunAsCron(const CrontabLine& line, const std::string& machine, const Bbs& bbs) {
+    const std::vector<std::pair<std::string, std::string>> paths = {
+        {"/usr/games", machine + "/usr/games"}, {"/opt/craps", machine + "/opt/craps"},
+        {"/bbs/doors/craps", bbs.dir.Path()}, {"/etc/binkd/binkd.cfg", "binkd.cfg"}};
+    return Capture("env -i PATH=" + Quote(Replaced(line.path, paths)) + " HOME=/ /bin/sh -c " +
+                   Quote(Replaced(line.command, paths)) + " 2>&1; echo \"status $?\"");
+}
+
+TEST(League, TheDocsCrontabLinesRunQuietlyWithCronsPath) {
+    if (Capture("command -v binkd").empty()) GTEST_SKIP() << "no binkd";
+    std::vector<CrontabLine> lines = DocsCrontabLines("docs/league.md"), memberLines;
+    std::optional<CrontabLine> hubLine;
+    for (const CrontabLine& line : lines) {
+        if (line.command.find("league -q merge") != std::string::npos) hubLine = line;
+        if (line.command.find("league -q send") != std::string::npos) memberLines.push_back(line);
+    }
+    ASSERT_TRUE(hubLine);
+    ASSERT_EQ(memberLines.size(), 2u) << "the package's crontab and the one for /opt/craps";
+
+    // The machine's paths: the door where the package and an install under /opt put it.
+    TempDir machine;
+    for (const char* place : {"/usr/games", "/opt/craps/bin"}) {
+        ASSERT_EQ(Capture("mkdir -p " + Quote(machine.Path() + place) + " && ln -s " + Quote(CRAPS_BINARY) + " " +
+                          Quote(machine.Path() + place + "/craps") + " && echo ok"),
+                  "ok\n");
+    }
+    Bbs hub("Hub BBS", "21:1/100"), north("North BBS", "21:1/101"), south("South BBS", "21:1/102");
+    hub.WriteLeague("21:1/100", {"21:1/101", "21:1/102"});
+    north.WriteLeague("21:1/100", {});
+    south.WriteLeague("21:1/100", {});
+    hub.WriteBinkd({{"21:1/101", north.port, "north-secret", hub.Box("21:1/101")},
+                    {"21:1/102", south.port, "south-secret", hub.Box("21:1/102")}});
+    // The hub's address in the crontab lines is the one binkd polls.
+    north.WriteBinkd({{"21:1/100", hub.port, "north-secret", ""}});
+    south.WriteBinkd({{"21:1/100", hub.port, "south-secret", ""}});
+    north.dir.Write("CRAPSUSR.DAT", Record("Ann Player", "900") + Record("Bo Even", "250"));
+    south.dir.Write("CRAPSUSR.DAT", Record("Cy Rich", "5000") + Record("Di Even", "250"));
+    hub.dir.Write("CRAPSUSR.DAT", Record("Hal Host", "250"));
+
+    Server server(hub);
+    const std::pair<const Bbs*, const CrontabLine*> members[] = {{&north, &memberLines[0]}, {&south, &memberLines[1]}};
+    for (const auto& [member, line] : members)
+        EXPECT_EQ(RunAsCron(*line, machine.Path(), *member), "status 0\n") << member->name << ": " << line->command;
+    EXPECT_EQ(RunAsCron(*hubLine, machine.Path(), hub), "status 0\n") << hubLine->command;
+    for (const auto& [member, line] : members)
+        EXPECT_EQ(RunAsCron(*line, machine.Path(), *member), "status 0\n") << member->name << ": " << line->command;
+
+    const std::string table = hub.dir.Read("LEAGUE.TXT");
+    EXPECT_EQ(TableRows(table), (std::vector<std::string>{"Cy Rich | South BBS | 5000", "Ann Player | North BBS | 900",
+                                                           "Hal Host | Hub BBS | 250", "Bo Even | North BBS | 250",
+                                                           "Di Even | South BBS | 250"}));
+    EXPECT_NE(table.find("   =3)  Hal Host"), std::string::npos) << table;
+    for (const Bbs* member : {&north, &south}) {
+        EXPECT_EQ(member->dir.Read("LEAGUE.TXT"), table) << member->name;
+        EXPECT_EQ(member->dir.Read("LEAGUE.ANS"), hub.dir.Read("LEAGUE.ANS")) << member->name;
+    }
 }
 
 }  // namespace
