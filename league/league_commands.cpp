@@ -58,6 +58,13 @@ bool PlainlyBelow(std::string_view field, float bank) {
 // over the file in bounded memory, whatever its size.
 int OwnPlayers(Files& files, const std::string& month, RankedBoard& board) {
     BestPlayers best;
+    board = best.Board();
+    // No player file yet is no players: the scan's open would make one, and a command
+    // run as root would leave it root's.
+    std::string start;
+    int present = files.Kept().ReadAtMost(kPlayerFile, 0, start);
+    if (present == error::kFileNotFound) return error::kNone;
+    if (present) return present;
     int failure = files.Kept().WithRecords(kPlayerFile, false, [&](RecordFile& file) {
         return ScanRecordBlocks(file, [&](long first, std::string_view records) {
             for (std::size_t at = 0; at + kRecordLength <= records.size(); at += kRecordLength) {

@@ -145,14 +145,19 @@ struct Bbs {
 // The hub's binkd, listening until the test ends.
 class Server {
 public:
-    explicit Server(const Bbs& hub) {
+    // As the user when one is named (binkd's service runs as ftn).
+    explicit Server(const Bbs& hub, const std::string& user = "") {
         pid_ = ::fork();
         if (pid_ == 0) {
             if (::chdir(hub.dir.Path().c_str()) != 0) ::_exit(126);
             int quiet = ::open("/dev/null", O_WRONLY);
             ::dup2(quiet, 1);
             ::dup2(quiet, 2);
-            ::execlp("binkd", "binkd", "-s", "binkd.cfg", static_cast<char*>(nullptr));
+            if (!user.empty())
+                ::execlp("setpriv", "setpriv", ("--reuid=" + user).c_str(), ("--regid=" + user).c_str(), "--init-groups",
+                         "binkd", "-s", "binkd.cfg", static_cast<char*>(nullptr));
+            else
+                ::execlp("binkd", "binkd", "-s", "binkd.cfg", static_cast<char*>(nullptr));
             ::_exit(127);
         }
         for (int tries = 0; tries < 100 && !Listens(hub.port); ++tries)
@@ -452,6 +457,116 @@ TEST(League, TheDocsCrontabLinesRunQuietlyWithCronsPath) {
         EXPECT_EQ(member->dir.Read("LEAGUE.TXT"), table) << member->name;
         EXPECT_EQ(member->dir.Read("LEAGUE.ANS"), hub.dir.Read("LEAGUE.ANS")) << member->name;
     }
+}
+
+// A user of the machine made for a test and removed after it: its own group first, and
+// the groups given.
+class TestUser {
+public:
+    TestUser(const std::string& name, const std::string& groups) : name_(name) {
+        made_ = Capture("groupadd " + Quote(name) + " && useradd -M -N -s /bin/sh -g " + Quote(name) + " -G " +
+                        Quote(groups) + " " + Quote(name) + " && echo made") == "made\n";
+    }
+    ~TestUser() { Capture("userdel " + Quote(name_) + " 2>/dev/null; groupdel " + Quote(name_) + " 2>/dev/null"); }
+    bool Made() const { return made_; }
+
+private:
+    std::string name_;
+    bool made_ = false;
+};
+
+std::string OwnerOf(const std::string& path) { return Capture("stat -c %U:%G " + Quote(path)); }
+
+// Who runs send at the member and merge at the hub: binkd's user, root, or one in binkd's
+// group with the usual umask. Whoever it is, binkd as ftn then sends what was queued and
+// deletes it, and a later run as ftn still works.
+TEST(League, WhoeverQueuesBinkdAsFtnSendsIt) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root, to run the commands as other users";
+    if (Capture("command -v binkd").empty()) GTEST_SKIP() << "no binkd";
+    if (Capture("id -u ftn 2>/dev/null").empty()) GTEST_SKIP() << "no user ftn (binkd's package makes it)";
+    const std::string member = "crapsgm" + std::to_string(::getpid() % 100000);
+    TestUser groupMember(member, "ftn");
+    ASSERT_TRUE(groupMember.Made());
+    auto as = [](const std::string& user) {
+        return user.empty() ? std::string() : "setpriv --reuid=" + user + " --regid=" + user + " --init-groups ";
+    };
+    const struct {
+        const char* who;
+        std::string user;  // empty: root
+    } runners[] = {{"ftn", "ftn"}, {"root", ""}, {"a group member, umask 022", member}};
+    for (const auto& runner : runners) {
+        SCOPED_TRACE(runner.who);
+        Bbs hub("Hub BBS", "21:1/100"), north("North BBS", "21:1/101");
+        hub.WriteLeague("21:1/100", {"21:1/101"});
+        north.WriteLeague("21:1/100", {});
+        hub.WriteBinkd({{"21:1/101", north.port, "north-secret", hub.Box("21:1/101")}});
+        north.WriteBinkd({{"21:1/100", hub.port, "north-secret", ""}});
+        north.dir.Write("CRAPSUSR.DAT", Record("Ann Player", "900"));
+        // Both BBSes as the docs set them up: binkd's folders and the door's folder
+        // binkd's user's and its group's to write in (no set-group-ID bit: the commands give
+        // what they make the folder's group themselves).
+        for (const Bbs* bbs : {&hub, &north})
+            ASSERT_EQ(Capture("chown -R ftn:ftn " + Quote(bbs->dir.Path()) + " && find " + Quote(bbs->dir.Path()) +
+                              " -type d -exec chmod 0775 {} + && find " + Quote(bbs->dir.Path()) +
+                              " -type f -exec chmod 0664 {} + && echo ok"),
+                      "ok\n");
+        auto run = [&](const Bbs& bbs, const std::string& user, const std::string& what) {
+            return Capture("cd " + Quote(bbs.dir.Path()) + " && umask 022 && " + as(user) + what + " 2>&1; echo \"status $?\"");
+        };
+        const std::string craps = Quote(CRAPS_BINARY) + " league ";
+        const std::string poll = "timeout 60 binkd -p -P 21:1/100 binkd.cfg";
+        Server server(hub, "ftn");
+
+        std::string sent = run(north, runner.user, craps + "send");
+        EXPECT_NE(sent.find(": queued 1 player of "), std::string::npos) << sent;
+        EXPECT_NE(sent.find("status 0"), std::string::npos) << sent;
+        EXPECT_NE(run(north, "ftn", poll).find("status 0"), std::string::npos);
+        EXPECT_TRUE(hub.dir.Exists("in/21-1-101/craps-21-1-101.lgs"));
+        EXPECT_FALSE(north.dir.Exists("out/00010064.flo"));
+        EXPECT_FALSE(north.dir.Exists("out/craps-league/craps-21-1-101.lgs"));
+
+        std::string merged = run(hub, runner.user, craps + "merge");
+        EXPECT_NE(merged.find("took 1 standings; the table of "), std::string::npos) << merged;
+        EXPECT_NE(merged.find("status 0"), std::string::npos) << merged;
+        EXPECT_NE(run(north, "ftn", poll).find("status 0"), std::string::npos);
+        EXPECT_TRUE(north.dir.Exists("in/craps-table-21-1-101.lgt"));
+        EXPECT_FALSE(hub.dir.Exists("out/00010065.flo"));
+        EXPECT_FALSE(hub.dir.Exists("out/craps-league/craps-table-21-1-101.lgt"));
+        EXPECT_EQ(Capture("grep -c 'cannot open' " + Quote(hub.dir.File("binkd.log")) + " " +
+                          Quote(north.dir.File("binkd.log")) + " | grep -vc ':0$'"),
+                  "0\n");
+
+        // What the runs left in the door's folders stays usable by binkd's user.
+        for (const Bbs* bbs : {&hub, &north})
+            for (const char* kept : {"LEAGUE.DAT", "LEAGUE.LCK"})
+                EXPECT_EQ(OwnerOf(bbs->dir.File(kept)), runner.user.empty() ? "ftn:ftn\n" : runner.user + ":ftn\n")
+                    << bbs->name << " " << kept;
+        for (const auto& [bbs, command] : {std::pair{&north, "receive"}, {&north, "send"}, {&hub, "merge"}}) {
+            std::string later = run(*bbs, "ftn", craps + command);
+            EXPECT_NE(later.find("status 0"), std::string::npos) << later;
+        }
+    }
+}
+
+// A run as one who is not in binkd's group leaves what binkd cannot take, and says so.
+TEST(League, AQueueBinkdCannotTakeFailsTheCommand) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root, to run the command as another user";
+    if (Capture("id -u ftn 2>/dev/null").empty()) GTEST_SKIP() << "no user ftn (binkd's package makes it)";
+    const std::string stranger = "crapsxx" + std::to_string(::getpid() % 100000);
+    TestUser user(stranger, stranger);
+    ASSERT_TRUE(user.Made());
+    Bbs north("North BBS", "21:1/101");
+    north.WriteLeague("21:1/100", {});
+    ASSERT_EQ(Capture("chown ftn:ftn " + Quote(north.dir.File("out")) + " && chmod 0777 " + Quote(north.dir.File("out")) +
+                      " && chmod 0777 " + Quote(north.dir.Path()) + " && echo ok"),
+              "ok\n");
+    std::string sent = Capture("cd " + Quote(north.dir.Path()) + " && umask 077 && setpriv --reuid=" + stranger +
+                               " --regid=" + stranger + " --init-groups " + Quote(CRAPS_BINARY) +
+                               " league -q send 2>&1; echo \"status $?\"");
+    EXPECT_NE(sent.find("cannot be read or deleted by binkd's user, the owner of " + north.dir.File("out")),
+              std::string::npos)
+        << sent;
+    EXPECT_NE(sent.find("status 2"), std::string::npos) << sent;
 }
 
 }  // namespace
