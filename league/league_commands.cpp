@@ -220,7 +220,10 @@ LeagueRun Merge(Files& files, const LeagueConfig& config, const LocalTime& now, 
         auto refuse = [&](const std::string& name, const std::string& why) {
             box.Refuse(name, why);
             note.refusedAt = at;
+            // Kept on one line of the state file, whatever bytes the file's problem quotes.
             note.refusal = why.substr(0, 200);
+            for (char& c : note.refusal)
+                if (static_cast<unsigned char>(c) < 32 || c == 127) c = '?';
             ++refused;
         };
         // Older standings first, so that of two from one member the newer one stands.
