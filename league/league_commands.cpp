@@ -1,7 +1,10 @@
 #include "league/league_commands.h"
 
 #include <algorithm>
+#include <bit>
 #include <cctype>
+#include <cmath>
+#include <cstring>
 #include <limits>
 #include <memory>
 
@@ -34,23 +37,110 @@ bool IsDigitByte(char c) { return c >= '0' && c <= '9'; }
 
 // Whether a bank field of a record plainly stands for less than the bank: the many
 // players of a large file who cannot place cost a glance at their bytes, not a reading
-// of their number. Anything in doubt (an exponent, a sign, a long number) says no.
+// of their number. Anything in doubt (a sign, an exponent, a long number) says no.
 bool PlainlyBelow(std::string_view field, float bank) {
-    std::size_t at = 0;
-    while (at < field.size() && field[at] == ' ') ++at;
+    std::size_t at = field.find_first_not_of(' ');
+    if (at == std::string_view::npos) return false;
     std::uint32_t whole = 0;
-    std::size_t digits = 0;
-    for (; at < field.size() && IsDigitByte(field[at]); ++at, ++digits) {
-        if (digits == 8) return false;
+    std::size_t start = at;
+    for (; at < field.size() && IsDigitByte(field[at]); ++at) {
+        if (at - start == 8) return false;
         whole = whole * 10 + static_cast<std::uint32_t>(field[at] - '0');
     }
-    if (digits == 0) return false;
-    if (at < field.size() && field[at] == '.')
+    if (at == start) return false;
+    // The number ends at the first byte that cannot go on it (as NumberValue reads it).
+    if (at < field.size() && field[at] == '.') {
         for (++at; at < field.size() && IsDigitByte(field[at]);) ++at;
-    while (at < field.size() && field[at] == ' ') ++at;
-    if (at != field.size()) return false;
-    // Below whole + 1, which a float holds exactly at these sizes.
-    return static_cast<double>(whole) + 1 < static_cast<double>(bank);
+        if (at < field.size() && std::strchr("EeDd", field[at])) return false;
+        // Below whole + 1, which a float holds exactly at these sizes.
+        return static_cast<double>(whole) + 1 < static_cast<double>(bank);
+    }
+    if (at < field.size() && std::strchr("EeDd", field[at])) return false;
+    return static_cast<double>(whole) < static_cast<double>(bank);
+}
+
+// The same answer at a glance for the bank as the door writes it, a blank and digits
+// (perhaps a point and more): eight bytes at a time, the digits compared as text with a
+// bar of as many digits. Anything else is asked of PlainlyBelow.
+class BankBar {
+public:
+    explicit BankBar(float bank) : bank_(bank) {
+        // Below 2^24 a float holds every whole number, so the bars are exact.
+        if (!(bank > 1 && bank < 16777216.0f)) return;
+        auto ceiling = static_cast<std::uint32_t>(std::ceil(bank));
+        whole_ = Bar(std::to_string(ceiling));          // a whole number below it is below the bank
+        fraction_ = Bar(std::to_string(ceiling - 1));  // and one with a fraction, below it too
+        usable_ = std::endian::native == std::endian::little;
+    }
+    float Bank() const { return bank_; }
+
+    bool Below(std::string_view field) const {
+        if (!usable_ || field[0] != ' ') return PlainlyBelow(field, bank_);
+        std::uint64_t word = 0;
+        std::memcpy(&word, field.data() + 1, sizeof word);
+        std::size_t digits = LeadingDigits(word);
+        if (digits == 0 || digits == 8) return PlainlyBelow(field, bank_);
+        char after = field[1 + digits];
+        if (after == ' ') return Less(word, digits, whole_);
+        if (after != '.') return PlainlyBelow(field, bank_);
+        std::size_t at = 2 + digits;
+        while (at < field.size() && IsDigitByte(field[at])) ++at;
+        if (at < field.size() && field[at] != ' ') return PlainlyBelow(field, bank_);
+        return Less(word, digits, fraction_);
+    }
+
+private:
+    // Of the eight bytes, first byte first, how many at the start are digits.
+    static std::size_t LeadingDigits(std::uint64_t word) {
+        constexpr std::uint64_t kHigh = 0xF0F0F0F0F0F0F0F0ull, kLow = 0x0F0F0F0F0F0F0F0Full;
+        constexpr std::uint64_t kThrees = 0x3030303030303030ull, kSixes = 0x0606060606060606ull;
+        constexpr std::uint64_t kTop = 0x8080808080808080ull, kRest = 0x7F7F7F7F7F7F7F7Full;
+        // Zero in each byte that is a digit: high half 3, low half not above 9.
+        std::uint64_t wrong = ((word & kHigh) ^ kThrees) | (((word & kLow) + kSixes) & kHigh);
+        std::uint64_t nonDigit = (((wrong & kRest) + kRest) | wrong) & kTop;
+        if (std::endian::native != std::endian::little) return 0;
+        return nonDigit == 0 ? 8 : static_cast<std::size_t>(__builtin_ctzll(nonDigit) / 8);
+    }
+    // Digits as a number that orders as their text does, first byte first.
+    struct Digits {
+        std::size_t count = 0;
+        std::uint64_t ordered = 0;
+    };
+    static std::uint64_t Ordered(std::uint64_t word, std::size_t count) {
+        return __builtin_bswap64(word) >> (8 * (8 - count));
+    }
+    static Digits Bar(const std::string& text) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, text.data(), std::min<std::size_t>(text.size(), 8));
+        return {text.size(), text.size() <= 8 ? Ordered(word, text.size()) : 0};
+    }
+    // The first count bytes of the word, all digits, against a bar: fewer digits, or as
+    // many and smaller.
+    static bool Less(std::uint64_t word, std::size_t count, const Digits& bar) {
+        if (count != bar.count) return count < bar.count;
+        return Ordered(word, count) < bar.ordered;
+    }
+
+    float bank_;
+    Digits whole_, fraction_;
+    bool usable_ = false;
+};
+
+std::string_view WithoutBlanks(std::string_view text) {
+    std::size_t first = text.find_first_not_of(' ');
+    if (first == std::string_view::npos) return {};
+    return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+// A name field that the league takes as it stands: no byte PrintableText would drop, no
+// blank to trim at either end.
+bool IsPlainName(std::string_view name) {
+    if (name.empty() || name.front() == ' ') return false;
+    for (char c : name) {
+        auto byte = static_cast<unsigned char>(c);
+        if (byte < 32 || byte == 127 || byte == 255) return false;
+    }
+    return true;
 }
 
 // This BBS's players of the month, its board as the league ranks it: none while the
@@ -58,6 +148,7 @@ bool PlainlyBelow(std::string_view field, float bank) {
 // over the file in bounded memory, whatever its size.
 int OwnPlayers(Files& files, const std::string& month, RankedBoard& board) {
     BestPlayers best;
+    BankBar bar(0);
     board = best.Board();
     // No player file yet is no players: the scan's open would make one, and a command
     // run as root would leave it root's.
@@ -75,8 +166,20 @@ int OwnPlayers(Files& files, const std::string& month, RankedBoard& board) {
                         return false;
                 }
                 std::string_view field = bytes.substr(kBankOffset, kBankWidth);
-                // A full board's last bank: who plainly has less cannot place.
-                if (best.Full() && PlainlyBelow(field, best.LastBank())) continue;
+                if (best.Full()) {
+                    // A full board's last bank: who plainly has less cannot place, and
+                    // who has the same and a later name only counts in its tie (a month
+                    // where most players never left the bank they started with).
+                    if (bar.Bank() != best.LastBank()) bar = BankBar(best.LastBank());
+                    if (bar.Below(field)) continue;
+                    const LeagueEntry& last = best.Last();
+                    std::string_view name = WithoutBlanks(bytes.substr(0, kNameWidth));
+                    if (WithoutBlanks(field) == last.bank && IsPlainName(name) && name.size() <= kPlayerNameWidth &&
+                        name >= std::string_view(last.name)) {
+                        best.CountTiedWithLast();
+                        continue;
+                    }
+                }
                 PlayerRecord record = DecodeRecord(bytes);
                 LeagueEntry player;
                 player.bank = Trimmed(record.bank);

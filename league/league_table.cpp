@@ -139,6 +139,12 @@ void BestPlayers::Offer(LeagueEntry player, float bank) {
     if (leaving == last) ++tiedPast_;
 }
 
+void BestPlayers::CountTiedWithLast() {
+    float last = kept_.back().second;
+    if (!counting_ || tiedBank_ != last) tiedBank_ = last, tiedPast_ = 0, counting_ = true;
+    ++tiedPast_;
+}
+
 RankedBoard BestPlayers::Board() const {
     std::vector<LeagueEntry> players;
     for (const auto& [player, bank] : kept_) players.push_back(player);

@@ -64,6 +64,10 @@ public:
     // Whether as many are kept as a board can show, and the bank of the last of them.
     bool Full() const { return kept_.size() >= kLeagueRowsAtMost; }
     float LastBank() const { return kept_.empty() ? 0 : kept_.back().second; }
+    const LeagueEntry& Last() const { return kept_.back().first; }
+    // Counts, without keeping, a player of a full board with the last one's bank who
+    // ranks after it: what Offer would do with that player, without a copy of the name.
+    void CountTiedWithLast();
     void Offer(LeagueEntry player, float bank);
     RankedBoard Board() const;
 
