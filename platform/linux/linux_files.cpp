@@ -14,6 +14,7 @@
 #include <cstring>
 #include <ctime>
 #include <limits>
+#include <map>
 #include <vector>
 
 namespace craps {
@@ -470,11 +471,16 @@ bool Allows(uid_t user, const std::vector<gid_t>& groups, const struct stat& sta
     return (status.st_mode & bits) == bits;
 }
 
-// The groups the user is in, as its login gives them.
-std::vector<gid_t> GroupsOf(uid_t user) {
+// The groups the user is in, as its login gives them; looked up once a run, since a hub
+// hands hundreds of files to the same user.
+const std::vector<gid_t>& GroupsOf(uid_t user) {
+    static std::map<uid_t, std::vector<gid_t>> known;
+    auto found = known.find(user);
+    if (found != known.end()) return found->second;
+    std::vector<gid_t>& groups = known[user];
     struct passwd* entry = ::getpwuid(user);
-    if (entry == nullptr) return {};
-    std::vector<gid_t> groups(64);
+    if (entry == nullptr) return groups;
+    groups.resize(64);
     int count = static_cast<int>(groups.size());
     if (::getgrouplist(entry->pw_name, entry->pw_gid, groups.data(), &count) < 0) {
         groups.resize(static_cast<std::size_t>(count));
@@ -495,10 +501,12 @@ int LinuxFiles::ShareWithFolder(const std::string& name, const std::string& fold
     if (::stat(owner.c_str(), &home) != 0 || ::lstat(path.c_str(), &status) != 0) return Noted(note, errno);
     if (S_ISLNK(status.st_mode)) return error::kBadFileNameOrNumber;
     // Not ours to give, or not a group we are in: the check after says what that costs.
-    if (::geteuid() == 0)
-        (void)!::lchown(path.c_str(), home.st_uid, home.st_gid);
-    else if (status.st_gid != home.st_gid)
+    if (::geteuid() == 0) {
+        if (status.st_uid != home.st_uid || status.st_gid != home.st_gid)
+            (void)!::lchown(path.c_str(), home.st_uid, home.st_gid);
+    } else if (status.st_gid != home.st_gid) {
         (void)!::lchown(path.c_str(), static_cast<uid_t>(-1), home.st_gid);
+    }
     mode_t shared = S_IRGRP | S_IWGRP | (S_ISDIR(status.st_mode) ? S_IXGRP : 0);
     if ((status.st_mode & shared) != shared) (void)!::chmod(path.c_str(), (status.st_mode & 07777) | shared);
     return error::kNone;
@@ -513,7 +521,7 @@ bool LinuxFiles::FolderOwnerCanTake(const std::string& name, const std::string& 
         ::stat(FolderOf(path).c_str(), &holder) != 0)
         return false;
     uid_t user = home.st_uid;
-    std::vector<gid_t> groups = GroupsOf(user);
+    const std::vector<gid_t>& groups = GroupsOf(user);
     bool readable = Allows(user, groups, status, S_ISDIR(status.st_mode) ? 07 : 04);
     // Deleting is the holding folder's to allow; its sticky bit keeps others' files.
     bool deletable = Allows(user, groups, holder, 03) &&
