@@ -30,5 +30,10 @@ int RunMenuWaitBench();
 int RunEchoBench();
 // The share of bets won over a million, beside the odds of the rules.
 int RunWinRateBench();
+// The league's send and merge over a large player file, beside the door's own scan of it,
+// and merge at a hub of many members, beside a cat of their files.
+int RunLeagueBench();
+// In the child: the door's top five of the player file in the folder.
+int RunTopFiveCase(const std::string& directory);
 
 }  // namespace craps::bench

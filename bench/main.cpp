@@ -6,11 +6,12 @@
 //
 //   craps_bench              every part (a few minutes)
 //   craps_bench PART...      the parts named: files idle echo odds wakeups start writes
-//                            syscalls rss handover menuwait
+//                            syscalls rss handover menuwait league
 //
 // Sizes: CRAPS_BENCH_RECORDS (the large player file, 1e6), CRAPS_BENCH_MENU_RECORDS (the
 // nodes' file, 1e5), CRAPS_BENCH_NODES (64), CRAPS_BENCH_REPEATS (starts and hand-overs),
-// CRAPS_BENCH_VISITS (bet visits, 3), CRAPS_BENCH_SECONDS (at a prompt, 10).
+// CRAPS_BENCH_VISITS (bet visits, 3), CRAPS_BENCH_SECONDS (at a prompt, 10), CRAPS_BENCH_MEMBERS
+// (the league's hub, 500).
 // The files are made in /tmp and removed again; CRAPS_BENCH_DOOR names another build of
 // the door (or a wrapper running it under a profiler) for the parts that run it.
 #include <sched.h>
@@ -28,6 +29,7 @@ int main(int argc, char** argv) {
     using namespace craps::bench;
     if (argc == 6 && std::string(argv[1]) == "--player-file-case")
         return RunPlayerFileCase(argv[2], argv[3], std::atol(argv[4]), std::atoi(argv[5]));
+    if (argc == 3 && std::string(argv[1]) == "--top-five-case") return RunTopFiveCase(argv[2]);
     const std::vector<std::pair<std::string, int (*)()>> parts = {
         {"files", [] { return RunPlayerFileBench("/proc/self/exe"); }},
         {"idle", RunIdleBench},
@@ -40,6 +42,7 @@ int main(int argc, char** argv) {
         {"rss", RunVisitMemoryBench},
         {"handover", RunHandOverBench},
         {"menuwait", RunMenuWaitBench},
+        {"league", RunLeagueBench},
     };
     std::vector<std::string> wanted(argv + 1, argv + argc);
     for (const std::string& name : wanted) {

@@ -23,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string bytes(fuzz::Bytes(data, size));
     std::string problem;
     if (std::optional<Standings> standings = DecodeStandings(bytes, problem)) {
-        fuzz::Check(standings->players.size() <= kLeaguePlaces, "standings name at most the table's places");
+        fuzz::Check(standings->players.size() <= kLeagueRowsAtMost, "standings name at most the table's rows");
         for (const LeagueEntry& player : standings->players) CheckEntry(player);
         std::string again = EncodeStandings(*standings);
         std::optional<Standings> back = DecodeStandings(again, problem);
@@ -31,16 +31,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
         LeagueConfig config;
         config.league = standings->league;
-        config.members = {standings->from};
-        HubState state{standings->league, standings->month, 0, std::nullopt, {}, {}};
-        fuzz::Check(TakeStandings(state, config, *standings).empty(), "standings of a member for the month are taken");
-        fuzz::Check(!TakeStandings(state, config, *standings).empty(), "the same standings again are refused");
-        PlainLeagueTable(TableOf(state, config, 1));
+        config.address = config.hub = standings->from == FtnAddress{21, 1, 100, 0} ? FtnAddress{21, 1, 99, 0}
+                                                                                   : FtnAddress{21, 1, 100, 0};
+        config.bbs = "The Hub";
+        config.members = {{standings->from, "/box"}};
+        HubState state{standings->league, standings->month, 0, std::nullopt, {}, {}, {}, {}};
+        fuzz::Check(TakeStandings(state, config, config.members[0], *standings).empty(),
+                    "standings of a member for the month are taken");
+        fuzz::Check(!TakeStandings(state, config, config.members[0], *standings).empty(),
+                    "the same standings again are refused");
+        LeagueTable table = TableOf(state, config, 1, "2026-12-22 12:00");
+        fuzz::Check(table.places.size() <= kLeagueRowsAtMost, "a table has at most its rows");
+        std::optional<LeagueTable> sent = DecodeTable(EncodeTable(table), problem);
+        fuzz::Check(sent.has_value(), "the table made of standings is one a member takes");
+        PlainLeagueTable(table);
     } else {
         fuzz::Check(!problem.empty(), "a refusal says why");
     }
     if (std::optional<LeagueTable> table = DecodeTable(bytes, problem)) {
-        fuzz::Check(table->places.size() <= kLeaguePlaces, "a table has at most its places");
+        fuzz::Check(table->places.size() <= kLeagueRowsAtMost, "a table has at most its rows");
         for (const LeagueEntry& place : table->places) CheckEntry(place);
         std::string again = EncodeTable(*table);
         std::optional<LeagueTable> back = DecodeTable(again, problem);

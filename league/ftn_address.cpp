@@ -52,6 +52,13 @@ std::string FtnText(const FtnAddress& address) {
     return address.point ? text + "." + std::to_string(address.point) : text;
 }
 
+std::string AddressSlug(const FtnAddress& address) {
+    std::string slug = FtnText(address);
+    for (char& c : slug)
+        if (c == ':' || c == '/' || c == '.') c = '-';
+    return slug;
+}
+
 BsoPlace BsoPlaceOf(const FtnAddress& address, int homeZone) {
     BsoPlace place;
     if (address.zone != homeZone) place.zoneFolder = "." + Hex(address.zone, 3);

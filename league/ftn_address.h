@@ -20,6 +20,8 @@ struct FtnAddress {
 std::optional<FtnAddress> ParseFtnAddress(std::string_view text);
 // The address as it is written, the point only when there is one.
 std::string FtnText(const FtnAddress& address);
+// The address as a part of a file or folder name: 21-1-101, or 21-1-101-5 for a point.
+std::string AddressSlug(const FtnAddress& address);
 
 // Where the file attach list (.flo) of an address lies in a BSO outbound: in the base
 // folder for the home zone, in the base folder's name with ".015" added for zone 21

@@ -1,7 +1,12 @@
 #include "league/league_commands.h"
 
 #include <algorithm>
+#include <bit>
 #include <cctype>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <memory>
 
 #include "common/door.h"
 #include "common/numbers.h"
@@ -9,6 +14,8 @@
 #include "game/player_record.h"
 #include "league/league_config.h"
 #include "league/league_file.h"
+#include "league/league_folders.h"
+#include "league/league_status.h"
 #include "league/league_table.h"
 #include "terminal/exits.h"
 
@@ -16,156 +23,177 @@ namespace craps {
 
 namespace {
 
-// The folder beside the file attach lists where the league's own files wait for binkd,
-// which sends them and deletes them after.
-constexpr const char* kWaitingFolder = "craps-league";
-constexpr std::size_t kLongestInboundName = 100;
-
-LeagueRun Said(LeagueStatus status, const std::string& line) { return {status, line}; }
-
-std::uint64_t UnixSeconds(const LocalTime& time) {
-    std::int64_t seconds = DaysFromCivil(time.year, time.month, time.day) * 86400 + time.hour * 3600 +
-                           time.minute * 60 + time.second - time.utcOffsetSeconds;
-    return seconds > 0 ? static_cast<std::uint64_t>(seconds) : 1;
+LeagueRun Said(LeagueStatus status, const std::string& line, bool refusals = false) {
+    return {status, line, refusals};
 }
 
 // The next number to send: above every one sent before, and at least the time in seconds,
 // so that a BBS whose state file was lost still sends numbers the hub takes.
 std::uint64_t NextSequence(std::uint64_t last, const LocalTime& now) { return std::max(last + 1, UnixSeconds(now)); }
 
-// A part of a file name for an address: 21-1-101, or 21-1-101-5 for a point.
-std::string AddressSlug(const FtnAddress& address) {
-    std::string slug = FtnText(address);
-    std::replace_if(slug.begin(), slug.end(), [](char c) { return c == ':' || c == '/' || c == '.'; }, '-');
-    return slug;
+std::string Failed(int code, const std::string& what) { return LeagueFailure(code, what); }
+
+bool IsDigitByte(char c) { return c >= '0' && c <= '9'; }
+
+// Whether a bank field of a record plainly stands for less than the bank: the many
+// players of a large file who cannot place cost a glance at their bytes, not a reading
+// of their number. Anything in doubt (a sign, an exponent, a long number) says no.
+bool PlainlyBelow(std::string_view field, float bank) {
+    std::size_t at = field.find_first_not_of(' ');
+    if (at == std::string_view::npos) return false;
+    std::uint32_t whole = 0;
+    std::size_t start = at;
+    for (; at < field.size() && IsDigitByte(field[at]); ++at) {
+        if (at - start == 8) return false;
+        whole = whole * 10 + static_cast<std::uint32_t>(field[at] - '0');
+    }
+    if (at == start) return false;
+    // The number ends at the first byte that cannot go on it (as NumberValue reads it).
+    if (at < field.size() && field[at] == '.') {
+        for (++at; at < field.size() && IsDigitByte(field[at]);) ++at;
+        if (at < field.size() && std::strchr("EeDd", field[at])) return false;
+        // Below whole + 1, which a float holds exactly at these sizes.
+        return static_cast<double>(whole) + 1 < static_cast<double>(bank);
+    }
+    if (at < field.size() && std::strchr("EeDd", field[at])) return false;
+    return static_cast<double>(whole) < static_cast<double>(bank);
 }
 
-// A line in the error log; one that cannot be written costs the run nothing.
-void Note(Files& files, const std::string& text) { AppendToErrorLog(files.Kept(), "league: " + text); }
+// The same answer at a glance for the bank as the door writes it, a blank and digits
+// (perhaps a point and more): eight bytes at a time, the digits compared as text with a
+// bar of as many digits. Anything else is asked of PlainlyBelow.
+class BankBar {
+public:
+    explicit BankBar(float bank) : bank_(bank) {
+        // Below 2^24 a float holds every whole number, so the bars are exact.
+        if (!(bank > 1 && bank < 16777216.0f)) return;
+        auto ceiling = static_cast<std::uint32_t>(std::ceil(bank));
+        whole_ = Bar(std::to_string(ceiling));          // a whole number below it is below the bank
+        fraction_ = Bar(std::to_string(ceiling - 1));  // and one with a fraction, below it too
+        usable_ = std::endian::native == std::endian::little;
+    }
+    float Bank() const { return bank_; }
 
-std::string Failed(int code, const std::string& what) {
-    std::string reason = ErrorMessage(code);
-    return what + " failed (error " + std::to_string(code) + (reason.empty() ? "" : ", " + reason) + ")";
-}
+    bool Below(std::string_view field) const {
+        if (!usable_ || field[0] != ' ') return PlainlyBelow(field, bank_);
+        std::uint64_t word = 0;
+        std::memcpy(&word, field.data() + 1, sizeof word);
+        std::size_t digits = LeadingDigits(word);
+        if (digits == 0 || digits == 8) return PlainlyBelow(field, bank_);
+        char after = field[1 + digits];
+        if (after == ' ') return Less(word, digits, whole_);
+        if (after != '.') return PlainlyBelow(field, bank_);
+        std::size_t at = 2 + digits;
+        while (at < field.size() && IsDigitByte(field[at])) ++at;
+        if (at < field.size() && field[at] != ' ') return PlainlyBelow(field, bank_);
+        return Less(word, digits, fraction_);
+    }
 
-// A file of the network's is looked at only under a name that binkd could have given it
-// for one of the league's: the door's prefix, plain letters, digits, dots and dashes.
-bool IsLeagueFileName(const std::string& name, const std::string& extension) {
-    if (name.size() > kLongestInboundName || name.size() < 7) return false;
-    std::string lower = LowerCased(name);
-    if (lower.rfind("craps-", 0) != 0 || lower.find(extension) == std::string::npos) return false;
-    if (lower.size() >= 4 && lower.compare(lower.size() - 4, 4, ".bad") == 0) return false;
-    return std::all_of(name.begin(), name.end(), [](char c) {
-        return std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '-' || c == '_';
-    });
-}
+private:
+    // Of the eight bytes, first byte first, how many at the start are digits.
+    static std::size_t LeadingDigits(std::uint64_t word) {
+        constexpr std::uint64_t kHigh = 0xF0F0F0F0F0F0F0F0ull, kLow = 0x0F0F0F0F0F0F0F0Full;
+        constexpr std::uint64_t kThrees = 0x3030303030303030ull, kSixes = 0x0606060606060606ull;
+        constexpr std::uint64_t kTop = 0x8080808080808080ull, kRest = 0x7F7F7F7F7F7F7F7Full;
+        // Zero in each byte that is a digit: high half 3, low half not above 9.
+        std::uint64_t wrong = ((word & kHigh) ^ kThrees) | (((word & kLow) + kSixes) & kHigh);
+        std::uint64_t nonDigit = (((wrong & kRest) + kRest) | wrong) & kTop;
+        if (std::endian::native != std::endian::little) return 0;
+        return nonDigit == 0 ? 8 : static_cast<std::size_t>(__builtin_ctzll(nonDigit) / 8);
+    }
+    // Digits as a number that orders as their text does, first byte first.
+    struct Digits {
+        std::size_t count = 0;
+        std::uint64_t ordered = 0;
+    };
+    static std::uint64_t Ordered(std::uint64_t word, std::size_t count) {
+        return __builtin_bswap64(word) >> (8 * (8 - count));
+    }
+    static Digits Bar(const std::string& text) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, text.data(), std::min<std::size_t>(text.size(), 8));
+        return {text.size(), text.size() <= 8 ? Ordered(word, text.size()) : 0};
+    }
+    // The first count bytes of the word, all digits, against a bar: fewer digits, or as
+    // many and smaller.
+    static bool Less(std::uint64_t word, std::size_t count, const Digits& bar) {
+        if (count != bar.count) return count < bar.count;
+        return Ordered(word, count) < bar.ordered;
+    }
 
-// One league file of the inbound, read.
-struct Arrival {
-    std::string name;  // in the inbound folder
-    std::string bytes;
+    float bank_;
+    Digits whole_, fraction_;
+    bool usable_ = false;
 };
 
-// The league's files of the kind in the inbound, read; one that cannot be read is noted
-// and counted as refused. Fails, with the problem, when the inbound cannot be listed.
-int ReadArrivals(Files& files, const LeagueConfig& config, const std::string& extension,
-                 std::vector<Arrival>& arrivals, std::size_t& refused, std::string& problem) {
-    std::vector<std::string> names;
-    if (int failure = files.List(config.inbound, names)) {
-        problem = Failed(failure, "listing the inbound " + config.inbound);
-        return failure;
-    }
-    std::sort(names.begin(), names.end());
-    for (const std::string& name : names) {
-        if (!IsLeagueFileName(name, extension)) continue;
-        std::string path = config.inbound + "/" + name;
-        if (!files.KindOf(path).empty()) continue;
-        Arrival arrival{name, {}};
-        if (int failure = files.ReadAtMost(path, kLargestLeagueFile, arrival.bytes)) {
-            if (failure == error::kFileNotFound) continue;  // taken away since the listing
-            Note(files, FileProblem(files, {"league file", path}, CannotBeRead(failure)));
-            ++refused;
-            continue;
-        }
-        arrivals.push_back(std::move(arrival));
-    }
-    return error::kNone;
+std::string_view WithoutBlanks(std::string_view text) {
+    std::size_t first = text.find_first_not_of(' ');
+    if (first == std::string_view::npos) return {};
+    return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
-// A file refused: kept aside as NAME.bad for the sysop to look at, never read again.
-void Refuse(Files& files, const LeagueConfig& config, const std::string& name, const std::string& why) {
-    Note(files, "refused " + config.inbound + "/" + name + ": " + why + "; nothing was changed");
-    files.Rename(config.inbound + "/" + name, config.inbound + "/" + name + ".bad");
+// A name field that the league takes as it stands: no byte PrintableText would drop, no
+// blank to trim at either end.
+bool IsPlainName(std::string_view name) {
+    if (name.empty() || name.front() == ' ') return false;
+    for (char c : name) {
+        auto byte = static_cast<unsigned char>(c);
+        if (byte < 32 || byte == 127 || byte == 255) return false;
+    }
+    return true;
 }
 
-// Queues the bytes as a file attach for the address in binkd's outbound: the file in the
-// league's waiting folder, and a line for it (sent, then deleted: "^") in the address's
-// .flo, under the address's busy flag as every BSO program takes it. A file already
-// waiting for the address is replaced, its line kept.
-LeagueStatus Queue(Files& files, const LeagueConfig& config, const FtnAddress& to, const std::string& fileName,
-                   const std::string& bytes, std::string& problem) {
-    BsoPlace place = BsoPlaceOf(to, config.address.zone);
-    std::string folder = config.outbound + place.zoneFolder;
-    std::string waiting = config.outbound + "/" + kWaitingFolder;
-    for (const std::string& needed : {folder, waiting, place.pointFolder.empty() ? folder : folder + "/" + place.pointFolder}) {
-        if (int failure = files.MakeFolder(needed)) {
-            problem = Failed(failure, "making the folder " + needed);
-            return LeagueStatus::kFailure;
-        }
-    }
-    if (!place.pointFolder.empty()) folder += "/" + place.pointFolder;
-    const std::string base = folder + "/" + place.baseName;
-    int busy = files.CreateNew(base + ".bsy", "");
-    if (busy == error::kFileAlreadyExists) {
-        problem = "binkd is busy with " + FtnText(to) + " (" + base + ".bsy); run it again later";
-        return LeagueStatus::kBusy;
-    }
-    if (busy) {
-        problem = Failed(busy, "flagging " + base + ".bsy");
-        return LeagueStatus::kFailure;
-    }
-    LeagueStatus status = LeagueStatus::kDone;
-    const std::string file = waiting + "/" + fileName;
-    const std::string attach = "^" + file;
-    bool inPlace = false;
-    std::string list;
-    int failure = files.Replace(file, bytes, inPlace);
-    if (failure) {
-        problem = Failed(failure, "writing " + file);
-    } else {
-        failure = files.Read(base + ".flo", list);
-        if (failure == error::kFileNotFound) failure = error::kNone;
-        if (failure) problem = FileProblem(files, {"file attach list", base + ".flo"}, CannotBeRead(failure));
-    }
-    if (!failure) {
-        std::vector<std::string> lines = TextLines(list);
-        if (std::find(lines.begin(), lines.end(), attach) == lines.end()) {
-            bool needsEnd = !list.empty() && list.back() != '\n';
-            failure = files.Append(base + ".flo", (needsEnd ? "\n" : "") + attach + "\n");
-            if (failure) problem = Failed(failure, "writing " + base + ".flo");
-        }
-    }
-    if (failure) status = LeagueStatus::kFailure;
-    files.Delete(base + ".bsy");
-    return status;
-}
-
-// This BBS's players of the month: none while the player file is still of an
-// earlier month (no visit has handed it over yet).
-int OwnPlayers(Files& files, const std::string& month, std::vector<LeagueEntry>& players) {
-    players.clear();
-    return files.Kept().WithRecords(kPlayerFile, false, [&](RecordFile& file) {
-        return ScanRecords(file, [&](long number, const PlayerRecord& record) {
-            if (number == 1 && (!IsRecordDate(record.date) ||
-                                record.date.substr(6, 4) + "-" + record.date.substr(0, 2) != month))
-                return false;
-            LeagueEntry player;
-            player.name = Trimmed(PrintableText(record.name));
-            player.bank = Trimmed(record.bank);
-            if (IsLeagueName(player.name, kPlayerNameWidth) && IsBankText(player.bank)) players.push_back(player);
+// This BBS's players of the month, its board as the league ranks it: none while the
+// player file is still of an earlier month (no visit has handed it over yet). One pass
+// over the file in bounded memory, whatever its size.
+int OwnPlayers(Files& files, const std::string& month, RankedBoard& board) {
+    BestPlayers best;
+    BankBar bar(0);
+    board = best.Board();
+    // No player file yet is no players: the scan's open would make one, and a command
+    // run as root would leave it root's.
+    std::string start;
+    int present = files.Kept().ReadAtMost(kPlayerFile, 0, start);
+    if (present == error::kFileNotFound) return error::kNone;
+    if (present) return present;
+    int failure = files.Kept().WithRecords(kPlayerFile, false, [&](RecordFile& file) {
+        return ScanRecordBlocks(file, [&](long first, std::string_view records) {
+            for (std::size_t at = 0; at + kRecordLength <= records.size(); at += kRecordLength) {
+                std::string_view bytes = records.substr(at, kRecordLength);
+                if (first == 1 && at == 0) {
+                    PlayerRecord record = DecodeRecord(bytes);
+                    if (!IsRecordDate(record.date) || record.date.substr(6, 4) + "-" + record.date.substr(0, 2) != month)
+                        return false;
+                }
+                std::string_view field = bytes.substr(kBankOffset, kBankWidth);
+                if (best.Full()) {
+                    // A full board's last bank: who plainly has less cannot place, and
+                    // who has the same and a later name only counts in its tie (a month
+                    // where most players never left the bank they started with).
+                    if (bar.Bank() != best.LastBank()) bar = BankBar(best.LastBank());
+                    if (bar.Below(field)) continue;
+                    const LeagueEntry& last = best.Last();
+                    std::string_view name = WithoutBlanks(bytes.substr(0, kNameWidth));
+                    if (WithoutBlanks(field) == last.bank && IsPlainName(name) && name.size() <= kPlayerNameWidth &&
+                        name >= std::string_view(last.name)) {
+                        best.CountTiedWithLast();
+                        continue;
+                    }
+                }
+                PlayerRecord record = DecodeRecord(bytes);
+                LeagueEntry player;
+                player.bank = Trimmed(record.bank);
+                if (!IsBankText(player.bank)) continue;
+                float bank = NumberValue(player.bank);
+                if (!best.MayKeep(bank)) continue;
+                player.name = Trimmed(PrintableText(record.name));
+                if (IsLeagueName(player.name, kPlayerNameWidth)) best.Offer(std::move(player), bank);
+            }
             return true;
         });
     });
+    board = best.Board();
+    return failure;
 }
 
 DoorFile LeagueStateFile() { return {"league state file", kLeagueStateFile, true}; }
@@ -194,7 +222,9 @@ int ReadState(Files& files, State& state, std::optional<State> (*decode)(const s
 
 int WriteState(Files& files, const std::string& bytes) {
     bool inPlace = false;
-    return files.Kept().Replace(kLeagueStateFile, bytes, inPlace);
+    int failure = files.Kept().Replace(kLeagueStateFile, bytes, inPlace);
+    if (!failure) ShareWithItsFolder(files.Kept(), kLeagueStateFile);
+    return failure;
 }
 
 int WriteTableFiles(Files& files, const LeagueConfig& config, const LeagueTable& table, std::string& problem) {
@@ -205,6 +235,7 @@ int WriteTableFiles(Files& files, const LeagueConfig& config, const LeagueTable&
             problem = Failed(failure, "writing the league table file " + name);
             return failure;
         }
+        ShareWithItsFolder(files, name);
     }
     return error::kNone;
 }
@@ -215,7 +246,13 @@ std::string Refused(std::size_t count) {
     return count ? ", refused " + std::to_string(count) + " (see " + kErrorLog + ")" : "";
 }
 
-LeagueRun Send(Files& files, const LeagueConfig& config, const LocalTime& now) {
+// "2026-12-22 12:00": when a table was made, in the hub's local time.
+std::string MadeAt(const LocalTime& now) {
+    auto two = [](int value) { return (value < 10 ? "0" : "") + std::to_string(value); };
+    return MonthText(now.year, now.month) + "-" + two(now.day) + " " + two(now.hour) + ":" + two(now.minute);
+}
+
+LeagueRun Send(Files& files, const LeagueConfig& config, const LocalTime& now, const std::string&) {
     if (config.IsHub()) return Said(LeagueStatus::kRefused, "this BBS is the league's hub: its players go into the table at each merge");
     MemberState member;
     std::string problem;
@@ -227,75 +264,111 @@ LeagueRun Send(Files& files, const LeagueConfig& config, const LocalTime& now) {
     standings.bbs = config.bbs;
     standings.month = MonthText(now.year, now.month);
     standings.sequence = NextSequence(member.sent, now);
-    if (int failure = OwnPlayers(files, standings.month, standings.players))
+    RankedBoard board;
+    if (int failure = OwnPlayers(files, standings.month, board))
         return Said(LeagueStatus::kFailure, FileProblem(files, PlayerFile(), CannotBeRead(failure)));
-    standings.players = RankedPlaces(standings.players);
+    standings.players = std::move(board.rows);
+    standings.leftOut = board.leftOut;
 
-    LeagueStatus queued = Queue(files, config, config.hub, "craps-" + AddressSlug(config.address) + ".lgs",
-                                EncodeStandings(standings), problem);
+    Outbound outbound(files, config);
+    LeagueStatus queued = outbound.Queue(config.hub, "craps-" + AddressSlug(config.address) + ".lgs",
+                                         EncodeStandings(standings), problem);
     if (queued != LeagueStatus::kDone) return Said(queued, problem);
     member.sent = standings.sequence;
+    member.sentAt = UnixSeconds(now);
     if (int failure = WriteState(files, EncodeMemberState(member)))
         return Said(LeagueStatus::kFailure, Failed(failure, std::string("writing ") + kLeagueStateFile));
-    return Said(LeagueStatus::kDone, "sent " + Players(standings.players.size()) + " of " + MonthName(standings.month) +
-                                         " to the hub " + FtnText(config.hub) + " (number " +
-                                         std::to_string(standings.sequence) + ")");
+    return Said(LeagueStatus::kDone, "queued " + Players(standings.players.size()) + " of " +
+                                         MonthName(standings.month) + " for the hub " + FtnText(config.hub) +
+                                         " (number " + std::to_string(standings.sequence) + ")");
 }
 
-LeagueRun Merge(Files& files, const LeagueConfig& config, const LocalTime& now) {
+// The hub's state as the last run left it, in the month of now.
+int ReadHubState(Files& files, const LeagueConfig& config, const LocalTime& now, HubState& hub, std::string& problem) {
+    const std::string month = MonthText(now.year, now.month);
+    hub = HubState{config.league, month, 0, std::nullopt, {}, {}, {}, {}};
+    if (int failure = ReadState(files, hub, DecodeHubState, problem)) return failure;
+    hub.league = config.league;
+    EnterMonth(hub, month);
+    return error::kNone;
+}
+
+LeagueRun Merge(Files& files, const LeagueConfig& config, const LocalTime& now, const std::string&) {
     if (!config.IsHub())
         return Said(LeagueStatus::kRefused, "only the league's hub merges; this BBS is " + FtnText(config.address) +
                                                 " and the hub is " + FtnText(config.hub));
-    const std::string month = MonthText(now.year, now.month);
-    HubState hub{config.league, month, 0, std::nullopt, {}, {}};
+    HubState hub;
     std::string problem;
-    if (ReadState(files, hub, DecodeHubState, problem)) return Said(LeagueStatus::kFailure, problem);
-    hub.league = config.league;
-    EnterMonth(hub, month);
+    if (ReadHubState(files, config, now, hub, problem)) return Said(LeagueStatus::kFailure, problem);
+    const std::uint64_t at = UnixSeconds(now);
 
-    std::vector<LeagueEntry> own;
-    if (int failure = OwnPlayers(files, month, own))
+    RankedBoard own;
+    if (int failure = OwnPlayers(files, hub.month, own))
         return Said(LeagueStatus::kFailure, FileProblem(files, PlayerFile(), CannotBeRead(failure)));
     TakeOwnPlayers(hub, config, own);
 
-    std::vector<Arrival> arrivals;
-    std::size_t refused = 0;
-    if (ReadArrivals(files, config, ".lgs", arrivals, refused, problem)) return Said(LeagueStatus::kFailure, problem);
-    // Older standings first, so that of two from one member the newer one stands.
-    std::vector<std::pair<Standings, std::string>> readable;
-    for (const Arrival& arrival : arrivals) {
-        std::string why;
-        if (std::optional<Standings> standings = DecodeStandings(arrival.bytes, why))
-            readable.emplace_back(*standings, arrival.name);
-        else
-            Refuse(files, config, arrival.name, why), ++refused;
-    }
-    std::stable_sort(readable.begin(), readable.end(),
-                     [](const auto& a, const auto& b) { return a.first.sequence < b.first.sequence; });
-    std::vector<std::string> taken;
-    for (const auto& [standings, name] : readable) {
-        std::string why = TakeStandings(hub, config, standings);
-        if (why.empty())
-            taken.push_back(name);
-        else
-            Refuse(files, config, name, why), ++refused;
+    // Each member's box on its own: binkd put there only what came over that member's
+    // link, whatever a file says of itself.
+    std::size_t refused = 0, taken = 0;
+    std::vector<std::pair<Inbox*, std::string>> done;
+    std::vector<std::unique_ptr<Inbox>> boxes;
+    for (const LeagueMember& member : config.members) {
+        boxes.push_back(std::make_unique<Inbox>(files, member.box));
+        Inbox& box = *boxes.back();
+        std::vector<Arrival> arrivals;
+        std::size_t unreadable = 0;
+        if (box.Read(".lgs", arrivals, unreadable, problem)) return Said(LeagueStatus::kFailure, problem);
+        refused += unreadable;
+        MemberNote& note = hub.notes[member.address];
+        auto refuse = [&](const std::string& name, const std::string& why) {
+            box.Refuse(name, why);
+            note.refusedAt = at;
+            // Kept on one line of the state file, whatever bytes the file's problem quotes.
+            note.refusal = why.substr(0, 200);
+            for (char& c : note.refusal)
+                if (static_cast<unsigned char>(c) < 32 || c == 127) c = '?';
+            ++refused;
+        };
+        // Older standings first, so that of two from one member the newer one stands.
+        std::vector<std::pair<Standings, std::string>> readable;
+        for (const Arrival& arrival : arrivals) {
+            std::string why;
+            if (std::optional<Standings> standings = DecodeStandings(arrival.bytes, why))
+                readable.emplace_back(*standings, arrival.name);
+            else
+                refuse(arrival.name, why);
+        }
+        std::stable_sort(readable.begin(), readable.end(),
+                         [](const auto& a, const auto& b) { return a.first.sequence < b.first.sequence; });
+        for (const auto& [standings, name] : readable) {
+            std::string why = TakeStandings(hub, config, member, standings);
+            if (!why.empty()) {
+                refuse(name, why);
+                continue;
+            }
+            done.emplace_back(&box, name);
+            note.bbs = standings.bbs;
+            note.takenAt = at;
+            ++taken;
+        }
     }
 
-    LeagueTable table = TableOf(hub, config, NextSequence(hub.tableSequence, now));
+    LeagueTable table = TableOf(hub, config, NextSequence(hub.tableSequence, now), MadeAt(now));
     hub.tableSequence = table.sequence;
     if (int failure = WriteState(files, EncodeHubState(hub)))
-        return Said(LeagueStatus::kFailure, Failed(failure, std::string("writing ") + kLeagueStateFile));
-    // Taken into the state: gone from the inbound. Were the run cut off before this, the
+        return Said(LeagueStatus::kFailure, Failed(failure, std::string("writing ") + kLeagueStateFile), refused > 0);
+    // Taken into the state: gone from the boxes. Were the run cut off before this, the
     // next would find them old and refuse them, which loses nothing.
-    for (const std::string& name : taken) files.Delete(config.inbound + "/" + name);
-    if (WriteTableFiles(files, config, table, problem)) return Said(LeagueStatus::kFailure, problem);
+    for (const auto& [box, name] : done) box->Delete(name);
+    if (WriteTableFiles(files, config, table, problem)) return Said(LeagueStatus::kFailure, problem, refused > 0);
 
     std::size_t queued = 0;
     LeagueStatus status = LeagueStatus::kDone;
     std::string queueProblem;
     const std::string bytes = EncodeTable(table);
-    for (const FtnAddress& member : config.members) {
-        LeagueStatus one = Queue(files, config, member, "craps-table-" + AddressSlug(member) + ".lgt", bytes, problem);
+    Outbound outbound(files, config);
+    for (const LeagueMember& member : config.members) {
+        LeagueStatus one = outbound.Queue(member.address, "craps-table-" + AddressSlug(member.address) + ".lgt", bytes, problem);
         if (one == LeagueStatus::kDone) {
             ++queued;
         } else {
@@ -303,22 +376,24 @@ LeagueRun Merge(Files& files, const LeagueConfig& config, const LocalTime& now) 
             queueProblem = problem;
         }
     }
-    std::string line = "took " + std::to_string(taken.size()) + " standings" + Refused(refused) + "; the table of " +
-                       MonthName(month) + " (" + Players(table.places.size()) + ") queued for " +
+    std::string line = "took " + std::to_string(taken) + " standings" + Refused(refused) + "; the table of " +
+                       MonthName(hub.month) + " (" + Players(table.places.size()) + ") queued for " +
                        std::to_string(queued) + " of " + std::to_string(config.members.size()) + " members";
-    return Said(status, queueProblem.empty() ? line : line + "; " + queueProblem);
+    if (status == LeagueStatus::kBusy) line += "; the busy ones get it at the next merge";
+    return Said(status, queueProblem.empty() ? line : line + "; " + queueProblem, refused > 0);
 }
 
-LeagueRun Receive(Files& files, const LeagueConfig& config, const LocalTime& now) {
+LeagueRun Receive(Files& files, const LeagueConfig& config, const LocalTime& now, const std::string&) {
     if (config.IsHub()) return Said(LeagueStatus::kRefused, "this BBS is the league's hub: its table is made by the merge");
     MemberState member;
     std::string problem;
     if (ReadState(files, member, DecodeMemberState, problem)) return Said(LeagueStatus::kFailure, problem);
     const std::string month = MonthText(now.year, now.month);
 
+    Inbox inbound(files, config.inbound);
     std::vector<Arrival> arrivals;
     std::size_t refused = 0;
-    if (ReadArrivals(files, config, ".lgt", arrivals, refused, problem)) return Said(LeagueStatus::kFailure, problem);
+    if (inbound.Read(".lgt", arrivals, refused, problem)) return Said(LeagueStatus::kFailure, problem);
     std::optional<LeagueTable> newest;
     std::vector<std::string> good;
     for (const Arrival& arrival : arrivals) {
@@ -326,37 +401,78 @@ LeagueRun Receive(Files& files, const LeagueConfig& config, const LocalTime& now
         std::optional<LeagueTable> table = DecodeTable(arrival.bytes, why);
         if (table) why = CheckTable(*table, config, month, member.received);
         if (!why.empty()) {
-            Refuse(files, config, arrival.name, why), ++refused;
+            inbound.Refuse(arrival.name, why), ++refused;
             continue;
         }
         good.push_back(arrival.name);
         if (!newest || table->sequence > newest->sequence) newest = table;
     }
-    if (!newest) return Said(LeagueStatus::kDone, "no new table in " + config.inbound + Refused(refused));
-    if (WriteTableFiles(files, config, *newest, problem)) return Said(LeagueStatus::kFailure, problem);
+    if (!newest) return Said(LeagueStatus::kDone, "no new table in " + config.inbound + Refused(refused), refused > 0);
+    if (WriteTableFiles(files, config, *newest, problem)) return Said(LeagueStatus::kFailure, problem, refused > 0);
     member.received = newest->sequence;
+    member.receivedAt = UnixSeconds(now);
+    member.receivedMonth = newest->month;
     if (int failure = WriteState(files, EncodeMemberState(member)))
-        return Said(LeagueStatus::kFailure, Failed(failure, std::string("writing ") + kLeagueStateFile));
+        return Said(LeagueStatus::kFailure, Failed(failure, std::string("writing ") + kLeagueStateFile), refused > 0);
     // Older tables that came with it are done with as well.
-    for (const std::string& name : good) files.Delete(config.inbound + "/" + name);
-    return Said(LeagueStatus::kDone, "took the table of " + MonthName(newest->month) + " (" +
-                                         Players(newest->places.size()) + ") from the hub " + FtnText(config.hub) +
-                                         Refused(refused));
+    for (const std::string& name : good) inbound.Delete(name);
+    return Said(LeagueStatus::kDone,
+                "took the table of " + MonthName(newest->month) + " (" + Players(newest->places.size()) +
+                    ") from the hub " + FtnText(config.hub) + Refused(refused),
+                refused > 0);
+}
+
+LeagueRun Status(Files& files, const LeagueConfig& config, const LocalTime& now, const std::string&) {
+    std::string problem;
+    if (config.IsHub()) {
+        HubState hub;
+        if (ReadHubState(files, config, now, hub, problem)) return Said(LeagueStatus::kFailure, problem);
+        return Said(LeagueStatus::kDone, HubStatus(hub, config, now));
+    }
+    MemberState member;
+    if (ReadState(files, member, DecodeMemberState, problem)) return Said(LeagueStatus::kFailure, problem);
+    return Said(LeagueStatus::kDone, MemberStatus(member, config, now));
+}
+
+// After a forgery, or a member whose clock ran far ahead: its next file is taken whatever
+// its number.
+LeagueRun Forget(Files& files, const LeagueConfig& config, const LocalTime& now, const std::string& argument) {
+    if (!config.IsHub()) return Said(LeagueStatus::kRefused, "only the league's hub keeps its members' sequence numbers");
+    std::optional<FtnAddress> address = ParseFtnAddress(argument);
+    if (!address) return Said(LeagueStatus::kRefused, kLeagueUsage);
+    HubState hub;
+    std::string problem;
+    if (ReadHubState(files, config, now, hub, problem)) return Said(LeagueStatus::kFailure, problem);
+    auto last = hub.lastSequence.find(*address);
+    if (last == hub.lastSequence.end())
+        return Said(LeagueStatus::kDone, "no sequence number of " + argument + " is kept; nothing changed");
+    std::uint64_t number = last->second;
+    hub.lastSequence.erase(last);
+    if (int failure = WriteState(files, EncodeHubState(hub)))
+        return Said(LeagueStatus::kFailure, Failed(failure, std::string("writing ") + kLeagueStateFile));
+    return Said(LeagueStatus::kDone, "forgot the last sequence number of " + argument + " (" + std::to_string(number) +
+                                         "): its next standings are taken whatever their number");
 }
 
 }  // namespace
 
-LeagueRun RunLeagueCommand(Files& files, Clock& clock, const std::string& setting, const std::string& command) {
-    using Command = LeagueRun (*)(Files&, const LeagueConfig&, const LocalTime&);
-    Command run = command == "send" ? Send : command == "merge" ? Merge : command == "receive" ? Receive : nullptr;
-    if (!run) return Said(LeagueStatus::kRefused, "usage: craps league send|merge|receive");
+LeagueRun RunLeagueCommand(Files& files, Clock& clock, const std::string& setting, const std::string& command,
+                           const std::string& argument) {
+    using Command = LeagueRun (*)(Files&, const LeagueConfig&, const LocalTime&, const std::string&);
+    const std::pair<const char*, Command> kCommands[] = {
+        {"send", Send}, {"merge", Merge}, {"receive", Receive}, {"status", Status}, {"forget", Forget}};
+    Command run = nullptr;
+    for (const auto& [name, which] : kCommands)
+        if (command == name) run = which;
+    if (!run || (command == "forget") == argument.empty()) return Said(LeagueStatus::kRefused, kLeagueUsage);
     LeagueConfigRead read = ReadLeagueConfig(files, setting);
     if (!read.configured) return Said(LeagueStatus::kRefused, std::string("no league: there is no ") + kLeagueConfigFile);
     if (!read.config) return Said(LeagueStatus::kRefused, read.problem);
     LeagueRun result;
     // One command at a time on this BBS: the state file is read, changed and written whole.
     int failure = files.Kept().WithRecords(kLeagueLockFile, true, [&](RecordFile&) {
-        result = run(files, *read.config, clock.Now());
+        ShareWithItsFolder(files.Kept(), kLeagueLockFile);
+        result = run(files, *read.config, clock.Now(), argument);
         return error::kNone;
     });
     if (failure) return Said(LeagueStatus::kFailure, Failed(failure, std::string("taking the lock ") + kLeagueLockFile));

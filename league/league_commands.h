@@ -1,10 +1,10 @@
 #pragma once
 
-// The league's three commands, run by cron or the BBS's event scheduler, never by a
-// visit: `craps league send` at a member, `craps league merge` at the hub, `craps league
-// receive` at a member. None touches the network: each works on the folders binkd
-// sends from and receives into. Each takes the league's lock, is safe to run again, and
-// says in one line what it did.
+// The league's commands, run by cron or the BBS's event scheduler, never by a visit:
+// `craps league send` at a member, `craps league merge` at the hub, `craps league
+// receive` at a member; `status` at either, `forget ADDRESS` at the hub. None touches the
+// network: each works on the folders binkd sends from and receives into. Each takes the
+// league's lock, is safe to run again, and says in one line what it did.
 
 #include <string>
 
@@ -26,11 +26,18 @@ enum class LeagueStatus : int {
 
 struct LeagueRun {
     LeagueStatus status = LeagueStatus::kDone;
-    std::string line;  // the one line for the sysop
+    std::string line;       // the one line for the sysop (status: a line for each member)
+    bool refusals = false;  // a file was refused: worth telling even when the run went well
+
+    // Whether a quiet run (-q, for cron, which mails what a command prints) says its line.
+    bool WorthTelling() const { return status != LeagueStatus::kDone || refusals; }
 };
 
-// Runs the command ("send", "merge" or "receive") with the league configuration that the
-// setting names (empty: league.cfg).
-LeagueRun RunLeagueCommand(Files& files, Clock& clock, const std::string& setting, const std::string& command);
+inline constexpr const char* kLeagueUsage = "usage: craps league [-q] send|merge|receive|status|forget ADDRESS";
+
+// Runs the command ("send", "merge", "receive", "status" or "forget" with its argument)
+// with the league configuration that the setting names (empty: league.cfg).
+LeagueRun RunLeagueCommand(Files& files, Clock& clock, const std::string& setting, const std::string& command,
+                           const std::string& argument = {});
 
 }  // namespace craps

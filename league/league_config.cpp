@@ -20,9 +20,11 @@ const std::map<std::string, LeagueKey> kKeys = {
     {"plain-table", LeagueKey::kPlainTable}};
 
 // The keys every configuration needs, in the order the README gives them.
-const std::pair<LeagueKey, const char*> kNeeded[] = {
-    {LeagueKey::kLeague, "league"}, {LeagueKey::kBbs, "bbs"},           {LeagueKey::kAddress, "address"},
-    {LeagueKey::kHub, "hub"},       {LeagueKey::kOutbound, "outbound"}, {LeagueKey::kInbound, "inbound"}};
+const std::pair<LeagueKey, const char*> kNeeded[] = {{LeagueKey::kLeague, "league"},
+                                                    {LeagueKey::kBbs, "bbs"},
+                                                    {LeagueKey::kAddress, "address"},
+                                                    {LeagueKey::kHub, "hub"},
+                                                    {LeagueKey::kOutbound, "outbound"}};
 
 bool IsAbsoluteFolder(const std::string& text) {
     return text.size() > 1 && text[0] == '/' && text.find('\0') == std::string::npos;
@@ -38,7 +40,7 @@ LeagueConfigRead Problem(const std::string& text) {
 }  // namespace
 
 bool LeagueConfig::IsMember(const FtnAddress& other) const {
-    return std::find(members.begin(), members.end(), other) != members.end();
+    return std::any_of(members.begin(), members.end(), [&](const LeagueMember& member) { return member.address == other; });
 }
 
 bool IsLeagueName(const std::string& text, std::size_t width) {
@@ -78,6 +80,11 @@ LeagueConfigRead ParseLeagueConfig(const std::string& bytes, const std::string& 
         case LeagueKey::kAddress:
         case LeagueKey::kHub:
         case LeagueKey::kMember: {
+            std::string box;
+            if (key->second == LeagueKey::kMember) {
+                std::size_t gap = value.find_first_of(" \t");
+                if (gap != std::string::npos) box = Trimmed(value.substr(gap + 1)), value.resize(gap);
+            }
             std::optional<FtnAddress> address = ParseFtnAddress(value);
             if (!address)
                 return Problem(where + "\"" + value + "\" is no FTN address (zone:net/node or zone:net/node.point)");
@@ -85,7 +92,19 @@ LeagueConfigRead ParseLeagueConfig(const std::string& bytes, const std::string& 
             if (key->second == LeagueKey::kHub) config.hub = *address;
             if (key->second == LeagueKey::kMember) {
                 if (config.IsMember(*address)) return Problem(where + "the member " + value + " is listed twice");
-                config.members.push_back(*address);
+                // Every password session lands in binkd's one inbound: a file there could
+                // come from any member, whatever it says. Only a box of its own is proof.
+                if (box.empty())
+                    return Problem(where + "the member " + value +
+                                   " needs its own inbound box: add the folder that binkd's node line for it names "
+                                   "as ibox (member " + value + " /var/spool/ftn/inb/" + AddressSlug(*address) + ")");
+                if (!IsAbsoluteFolder(box)) return Problem(where + "the box of " + value + " must be a full path (from /)");
+                while (box.size() > 1 && box.back() == '/') box.pop_back();
+                for (const LeagueMember& other : config.members)
+                    if (other.box == box)
+                        return Problem(where + "the box " + box + " is " + FtnText(other.address) +
+                                       "'s already: each member needs a box of its own");
+                config.members.push_back({*address, box});
                 memberLines.push_back(static_cast<int>(index + 1));
             }
             break;
@@ -104,9 +123,11 @@ LeagueConfigRead ParseLeagueConfig(const std::string& bytes, const std::string& 
     }
     for (const auto& [key, keyName] : kNeeded)
         if (!seenOn.count(key)) return Problem(name + " has no " + keyName + " line");
+    if (!config.IsHub() && config.inbound.empty()) return Problem(name + " has no inbound line");
     if (config.IsHub() && config.members.empty())
         return Problem(name + ": this BBS is the hub, and the hub needs a member line for each member BBS");
-    auto hubListed = std::find(config.members.begin(), config.members.end(), config.hub);
+    auto hubListed = std::find_if(config.members.begin(), config.members.end(),
+                                  [&](const LeagueMember& member) { return member.address == config.hub; });
     if (hubListed != config.members.end())
         return Problem(name + " line " + std::to_string(memberLines[hubListed - config.members.begin()]) +
                        ": the hub is no member of its own league; its players come from its own player file");

@@ -15,14 +15,22 @@ namespace craps {
 inline constexpr const char* kLeagueConfigFile = "league.cfg";
 inline constexpr const char* kLeagueSetting = "CRAPS_LEAGUE";
 
+// A member BBS as the hub knows it: its address, and its own inbound box, the folder its
+// binkd node line names as ibox: binkd delivers there only what that node sent over its
+// password-protected link, so a file found there can only be that member's.
+struct LeagueMember {
+    FtnAddress address;
+    std::string box;
+};
+
 struct LeagueConfig {
     std::string league;  // the league's name, the same at every BBS of it
     std::string bbs;     // this BBS's name in the league table
     FtnAddress address;  // this BBS's
     FtnAddress hub;
     std::string outbound;  // binkd's BSO outbound for this BBS's zone
-    std::string inbound;   // where binkd puts the files of password-protected sessions
-    std::vector<FtnAddress> members;  // the hub's list
+    std::string inbound;   // at a member: where binkd puts the files of the hub's sessions
+    std::vector<LeagueMember> members;  // the hub's list
     std::string ansiTable = "LEAGUE.ANS";
     std::string plainTable = "LEAGUE.TXT";
 

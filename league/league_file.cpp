@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <set>
 
+#include "common/numbers.h"
 #include "league/league_config.h"
 
 namespace craps {
@@ -178,6 +179,34 @@ std::optional<LeagueEntry> EntryOf(ItemReader& reader, const Item& item, bool wi
     return entry;
 }
 
+// The left-out count of a list whose last entry is last: only past a full list, at
+// its last row's bank.
+LeftOut LeftOutOf(ItemReader& reader, const std::string& text, std::size_t rows, const LeagueEntry* last) {
+    std::vector<std::string> fields = Fields(text);
+    std::optional<std::uint64_t> count = fields.size() == 2 && fields[0].size() <= 9 ? Sequence(fields[0]) : std::nullopt;
+    if (!count || *count == 0 || !IsBankText(fields[1])) {
+        reader.Fail("its more line is no count and bank");
+        return {};
+    }
+    if (rows != kLeagueRowsAtMost || last == nullptr || NumberValue(last->bank) != NumberValue(fields[1]))
+        reader.Fail("its more line follows no full tie");
+    return {static_cast<std::size_t>(*count), fields[1]};
+}
+
+std::string LeftOutText(const LeftOut& leftOut) { return std::to_string(leftOut.count) + "\t" + leftOut.bank; }
+
+std::optional<std::uint64_t> TimeOf(ItemReader& reader, const std::string& key) {
+    if (!reader.Has(key)) return 0;
+    std::optional<std::uint64_t> time = Sequence(reader.Value(key));
+    if (!time) reader.Fail("its " + key + " line is no time");
+    return time;
+}
+
+bool IsMadeText(const std::string& text) {
+    return text.size() == 16 && IsMonthText(text.substr(0, 7)) && text[7] == '-' && IsDigits(text, 8, 10) &&
+           text[10] == ' ' && IsDigits(text, 11, 13) && text[13] == ':' && IsDigits(text, 14, 16);
+}
+
 std::string EntryText(const LeagueEntry& entry, bool withBbs) {
     return withBbs ? entry.bank + "\t" + FtnText(entry.from) + "\t" + entry.bbs + "\t" + entry.name
                    : entry.bank + "\t" + entry.name;
@@ -241,13 +270,14 @@ std::string EncodeStandings(const Standings& standings) {
     writer.Line("month", standings.month);
     writer.Line("sequence", std::to_string(standings.sequence));
     for (const LeagueEntry& player : standings.players) writer.Line("player", EntryText(player, false));
+    if (standings.leftOut.count) writer.Line("more", LeftOutText(standings.leftOut));
     return writer.Done();
 }
 
 std::optional<Standings> DecodeStandings(const std::string& bytes, std::string& problem) {
     std::vector<Item> items;
     if (!SplitLines(bytes, "STANDINGS", kLargestLeagueFile, items, problem)) return std::nullopt;
-    ItemReader reader(items, {"league", "from", "bbs", "month", "sequence"}, {"player"});
+    ItemReader reader(items, {"league", "from", "bbs", "month", "sequence", "more"}, {"player"});
     Standings standings;
     standings.league = reader.Value("league");
     standings.from = Address(reader, "address", reader.Value("from"));
@@ -256,7 +286,8 @@ std::optional<Standings> DecodeStandings(const std::string& bytes, std::string& 
     standings.sequence = SequenceOf(reader, reader.Value("sequence"));
     CheckName(reader, "league", standings.league, kLeagueNameWidth);
     CheckName(reader, "BBS", standings.bbs, kLeagueNameWidth);
-    if (reader.List().size() > kLeaguePlaces) reader.Fail("it names more than " + std::to_string(kLeaguePlaces) + " players");
+    if (reader.List().size() > kLeagueRowsAtMost)
+        reader.Fail("it names more than " + std::to_string(kLeagueRowsAtMost) + " players");
     for (const Item& item : reader.List()) {
         if (!reader.Problem().empty()) break;
         if (std::optional<LeagueEntry> player = EntryOf(reader, item, false)) {
@@ -265,6 +296,9 @@ std::optional<Standings> DecodeStandings(const std::string& bytes, std::string& 
             standings.players.push_back(*player);
         }
     }
+    if (reader.Has("more") && reader.Problem().empty())
+        standings.leftOut = LeftOutOf(reader, reader.Value("more"), standings.players.size(),
+                                      standings.players.empty() ? nullptr : &standings.players.back());
     return Result(reader, standings, problem);
 }
 
@@ -276,13 +310,15 @@ std::string EncodeTable(const LeagueTable& table) {
     writer.Line("sequence", std::to_string(table.sequence));
     if (table.champion) writer.Line("champion", EntryText(*table.champion, true));
     for (const LeagueEntry& place : table.places) writer.Line("place", EntryText(place, true));
+    if (table.leftOut.count) writer.Line("more", LeftOutText(table.leftOut));
+    if (!table.madeAt.empty()) writer.Line("made", table.madeAt);
     return writer.Done();
 }
 
 std::optional<LeagueTable> DecodeTable(const std::string& bytes, std::string& problem) {
     std::vector<Item> items;
     if (!SplitLines(bytes, "TABLE", kLargestLeagueFile, items, problem)) return std::nullopt;
-    ItemReader reader(items, {"league", "from", "month", "sequence", "champion"}, {"place"});
+    ItemReader reader(items, {"league", "from", "month", "sequence", "champion", "more", "made"}, {"place"});
     LeagueTable table;
     table.league = reader.Value("league");
     table.from = Address(reader, "address", reader.Value("from"));
@@ -290,10 +326,23 @@ std::optional<LeagueTable> DecodeTable(const std::string& bytes, std::string& pr
     table.sequence = SequenceOf(reader, reader.Value("sequence"));
     CheckName(reader, "league", table.league, kLeagueNameWidth);
     if (reader.Has("champion")) table.champion = EntryOf(reader, {"champion", reader.Value("champion")}, true);
-    if (reader.List().size() > kLeaguePlaces) reader.Fail("it has more than " + std::to_string(kLeaguePlaces) + " places");
+    if (reader.List().size() > kLeagueRowsAtMost)
+        reader.Fail("it has more than " + std::to_string(kLeagueRowsAtMost) + " places");
     for (const Item& item : reader.List()) {
         if (!reader.Problem().empty()) break;
-        if (std::optional<LeagueEntry> place = EntryOf(reader, item, true)) table.places.push_back(*place);
+        if (std::optional<LeagueEntry> place = EntryOf(reader, item, true)) {
+            // Shared places are counted down the rows: they must come best first.
+            if (!table.places.empty() && NumberValue(place->bank) > NumberValue(table.places.back().bank))
+                reader.Fail("its places are not best first");
+            table.places.push_back(*place);
+        }
+    }
+    if (reader.Has("more") && reader.Problem().empty())
+        table.leftOut = LeftOutOf(reader, reader.Value("more"), table.places.size(),
+                                  table.places.empty() ? nullptr : &table.places.back());
+    if (reader.Has("made")) {
+        table.madeAt = reader.Value("made");
+        if (!IsMadeText(table.madeAt)) reader.Fail("its made line is no date and time");
     }
     return Result(reader, table, problem);
 }
@@ -307,13 +356,17 @@ std::string EncodeHubState(const HubState& state) {
     for (const auto& [address, sequence] : state.lastSequence)
         writer.Line("seen", FtnText(address) + "\t" + std::to_string(sequence));
     for (const LeagueEntry& player : state.players) writer.Line("player", EntryText(player, true));
+    for (const auto& [address, leftOut] : state.leftOut) writer.Line("more", FtnText(address) + "\t" + LeftOutText(leftOut));
+    for (const auto& [address, note] : state.notes)
+        writer.Line("member", FtnText(address) + "\t" + note.bbs + "\t" + std::to_string(note.takenAt) + "\t" +
+                                  std::to_string(note.refusedAt) + "\t" + note.refusal);
     return writer.Done();
 }
 
 std::optional<HubState> DecodeHubState(const std::string& bytes, std::string& problem) {
     std::vector<Item> items;
     if (!SplitLines(bytes, "HUB", kLargestStateFile, items, problem)) return std::nullopt;
-    ItemReader reader(items, {"league", "month", "sequence", "champion"}, {"seen", "player"});
+    ItemReader reader(items, {"league", "month", "sequence", "champion"}, {"seen", "player", "more", "member"});
     HubState state;
     state.league = reader.Value("league");
     state.month = MonthOf(reader, reader.Value("month"));
@@ -328,6 +381,22 @@ std::optional<HubState> DecodeHubState(const std::string& bytes, std::string& pr
             continue;
         }
         std::vector<std::string> fields = Fields(item.value);
+        if (item.key == "more") {
+            if (fields.size() != 3) reader.Fail("a more line is no address, count and bank");
+            if (fields.size() == 3)
+                state.leftOut[Address(reader, "BBS's address", fields[0])] = {
+                    static_cast<std::size_t>(Sequence(fields[1]).value_or(0)), fields[2]};
+            continue;
+        }
+        if (item.key == "member") {
+            std::optional<std::uint64_t> taken = fields.size() == 5 ? Sequence(fields[2]) : std::nullopt;
+            std::optional<std::uint64_t> refused = fields.size() == 5 ? Sequence(fields[3]) : std::nullopt;
+            if (!taken || !refused) reader.Fail("a member line is no address, BBS, two times and a refusal");
+            if (fields.size() == 5)
+                state.notes[Address(reader, "member's address", fields[0])] = {fields[1], taken.value_or(0),
+                                                                               refused.value_or(0), fields[4]};
+            continue;
+        }
         std::optional<std::uint64_t> seen = fields.size() == 2 ? Sequence(fields[1]) : std::nullopt;
         if (!seen) reader.Fail("a seen line is no address and number");
         if (fields.size() == 2) state.lastSequence[Address(reader, "member's address", fields[0])] = seen.value_or(0);
@@ -339,16 +408,22 @@ std::string EncodeMemberState(const MemberState& state) {
     Writer writer("MEMBER");
     writer.Line("sent", std::to_string(state.sent));
     writer.Line("received", std::to_string(state.received));
+    if (state.sentAt) writer.Line("queued", std::to_string(state.sentAt));
+    if (state.receivedAt) writer.Line("taken", std::to_string(state.receivedAt));
+    if (!state.receivedMonth.empty()) writer.Line("month", state.receivedMonth);
     return writer.Done();
 }
 
 std::optional<MemberState> DecodeMemberState(const std::string& bytes, std::string& problem) {
     std::vector<Item> items;
     if (!SplitLines(bytes, "MEMBER", kLargestLeagueFile, items, problem)) return std::nullopt;
-    ItemReader reader(items, {"sent", "received"}, {});
+    ItemReader reader(items, {"sent", "received", "queued", "taken", "month"}, {});
     std::optional<std::uint64_t> sent = Sequence(reader.Value("sent")), received = Sequence(reader.Value("received"));
     if (!sent || !received) reader.Fail("its numbers are no numbers");
-    return Result(reader, MemberState{sent.value_or(0), received.value_or(0)}, problem);
+    MemberState state{sent.value_or(0), received.value_or(0), TimeOf(reader, "queued").value_or(0),
+                      TimeOf(reader, "taken").value_or(0), {}};
+    if (reader.Has("month")) state.receivedMonth = MonthOf(reader, reader.Value("month"));
+    return Result(reader, state, problem);
 }
 
 }  // namespace craps

@@ -20,6 +20,8 @@ namespace craps {
 // places of the table, which is all that a BBS's standings can reach.
 inline constexpr std::size_t kLargestLeagueFile = 16 * 1024;
 inline constexpr std::size_t kLeaguePlaces = 10;
+// A tie at the tenth place is shown whole up to this many rows; the rest of it is counted.
+inline constexpr std::size_t kLeagueRowsAtMost = 15;
 inline constexpr std::size_t kPlayerNameWidth = 30;
 
 // One player of one BBS.
@@ -32,7 +34,17 @@ struct LeagueEntry {
     bool operator==(const LeagueEntry&) const = default;
 };
 
-// A member's players of a month, best first.
+// The players of a tie that a list leaves out past its last row, all at that row's bank:
+// "and 5 more at $250".
+struct LeftOut {
+    std::size_t count = 0;
+    std::string bank;
+
+    bool operator==(const LeftOut&) const = default;
+};
+
+// A member's players of a month, best first: its best ten, and the whole of a tie at the
+// tenth (up to kLeagueRowsAtMost, the rest counted), so that the hub can share the places.
 struct Standings {
     std::string league;
     FtnAddress from;
@@ -40,6 +52,7 @@ struct Standings {
     std::string month;  // yyyy-mm
     std::uint64_t sequence = 0;
     std::vector<LeagueEntry> players;
+    LeftOut leftOut;
 };
 
 // The league's best of a month across all its BBSes, as the hub made it.
@@ -49,12 +62,26 @@ struct LeagueTable {
     std::string month;
     std::uint64_t sequence = 0;
     std::optional<LeagueEntry> champion;  // last month's best
-    std::vector<LeagueEntry> places;
+    std::vector<LeagueEntry> places;      // best first, equal banks sharing a place
+    LeftOut leftOut;
+    std::string madeAt;  // the merge's local date and time, "yyyy-mm-dd hh:mm"; none in an empty table
 };
 
 // What the hub keeps: the month it is in, last month's champion, the newest sequence
 // number taken from each member (in any month: an old file stays old), and the players
 // of the month that the members' newest standings named.
+// What the hub notes of each member for its sysop (`craps league status`): the BBS's name
+// as its last standings gave it, when they were taken, and the last refusal of a file
+// from its box. Times are seconds since 1970 (UTC), 0 for never.
+struct MemberNote {
+    std::string bbs;
+    std::uint64_t takenAt = 0;
+    std::uint64_t refusedAt = 0;
+    std::string refusal;
+
+    bool operator==(const MemberNote&) const = default;
+};
+
 struct HubState {
     std::string league;
     std::string month;
@@ -62,12 +89,18 @@ struct HubState {
     std::optional<LeagueEntry> champion;
     std::map<FtnAddress, std::uint64_t> lastSequence;
     std::vector<LeagueEntry> players;
+    std::map<FtnAddress, LeftOut> leftOut;  // of the month, by BBS
+    std::map<FtnAddress, MemberNote> notes;
 };
 
-// What a member keeps: the numbers of the last standings it sent and the last table it took.
+// What a member keeps: the numbers of the last standings it queued and the last table it
+// took, and when (seconds since 1970, 0 for never).
 struct MemberState {
     std::uint64_t sent = 0;
     std::uint64_t received = 0;
+    std::uint64_t sentAt = 0;
+    std::uint64_t receivedAt = 0;
+    std::string receivedMonth;
 };
 
 std::string EncodeStandings(const Standings& standings);

@@ -16,11 +16,14 @@ using namespace board;
 
 constexpr std::size_t kBbsWidth = 20;
 
-std::string Place(std::size_t index) { return FitField("#" + std::to_string(index + 1) + ")", 5); }
-
 std::string ChampionLine(const LeagueTable& table) {
     if (!table.champion) return "Nobody yet";
     return table.champion->name + " of " + table.champion->bbs;
+}
+
+// "12-22-2026 at 12:00", from "2026-12-22 12:00": the door's own way with a date.
+std::string MadeText(const std::string& madeAt) {
+    return madeAt.substr(5, 2) + "-" + madeAt.substr(8, 2) + "-" + madeAt.substr(0, 4) + " at " + madeAt.substr(11, 5);
 }
 
 // The table in either style: the colours are empty in the plain one.
@@ -41,12 +44,18 @@ std::string TableText(const LeagueTable& table, const Style& colour, bool ansi) 
     line(colour.green + Blanks(8) + "NAME" + Blanks(28) + "BBS" + Blanks(28) + colour.red + "SCORE");
     line(colour.white + Blanks(3) + Rule(73));
     if (table.places.empty()) line(colour.white + Blanks(8) + "No scores have come in this month yet.");
-    for (std::size_t place = 0; place < table.places.size(); ++place) {
-        const LeagueEntry& entry = table.places[place];
-        line((place == 0 ? colour.red : colour.white) + Blanks(3) + Place(place) + colour.cyan +
-             FitField(entry.name, kNameWidth) + Blanks(2) + colour.green + FitField(entry.bbs, kBbsWidth) + " " +
-             colour.yellow + ScoreColumn(entry.bank));
+    std::vector<std::string> banks;
+    for (const LeagueEntry& entry : table.places) banks.push_back(entry.bank);
+    std::vector<SharedPlace> places = SharedPlaces(banks);
+    for (std::size_t row = 0; row < table.places.size(); ++row) {
+        const LeagueEntry& entry = table.places[row];
+        line((places[row].number == 1 ? colour.red : colour.white) + Blanks(3) + FitField(PlaceText(places[row]), 5) +
+             colour.cyan + FitField(entry.name, kNameWidth) + Blanks(2) + colour.green + FitField(entry.bbs, kBbsWidth) +
+             " " + colour.yellow + ScoreColumn(entry.bank));
     }
+    if (table.leftOut.count)
+        line(colour.white + Blanks(8) + "and " + std::to_string(table.leftOut.count) + " more at $" + table.leftOut.bank);
+    if (!table.madeAt.empty()) line(colour.white + Blanks(8) + "as of " + MadeText(table.madeAt));
     line(" ");
     line(colour.yellow + Blanks(13) + "Last Month's League Champ: " + colour.green + ChampionLine(table));
     line(" ");
@@ -55,30 +64,114 @@ std::string TableText(const LeagueTable& table, const Style& colour, bool ansi) 
 
 }  // namespace
 
-std::vector<LeagueEntry> RankedPlaces(std::vector<LeagueEntry> players) {
-    std::stable_sort(players.begin(), players.end(), [](const LeagueEntry& a, const LeagueEntry& b) {
-        float left = NumberValue(a.bank), right = NumberValue(b.bank);
-        if (left != right) return left > right;
-        if (a.from != b.from) return a.from < b.from;
-        return a.name < b.name;
+std::vector<SharedPlace> SharedPlaces(const std::vector<std::string>& banks) {
+    std::vector<SharedPlace> places(banks.size());
+    for (std::size_t row = 0; row < banks.size(); ++row) {
+        bool sameAsAbove = row > 0 && NumberValue(banks[row]) == NumberValue(banks[row - 1]);
+        places[row].number = sameAsAbove ? places[row - 1].number : row + 1;
+        if (sameAsAbove) places[row].shared = places[row - 1].shared = true;
+    }
+    return places;
+}
+
+std::string PlaceText(const SharedPlace& place) {
+    return (place.shared ? "=" : "#") + std::to_string(place.number) + ")";
+}
+
+BoardCut CutBoard(const std::vector<std::string>& banks, std::size_t places, std::size_t widest,
+                  const std::vector<LeftOut>& pastTheList) {
+    if (banks.size() < places || places == 0) return {banks.size(), 0};
+    const float cutBank = NumberValue(banks[places - 1]);
+    std::size_t tieEnd = places;
+    while (tieEnd < banks.size() && NumberValue(banks[tieEnd]) == cutBank) ++tieEnd;
+    for (const LeftOut& leftOut : pastTheList)
+        if (leftOut.count && NumberValue(leftOut.bank) == cutBank) tieEnd += leftOut.count;
+    std::size_t shown = std::min({tieEnd, widest < places ? places : widest, banks.size()});
+    return {shown, tieEnd - shown};
+}
+
+bool RanksBefore(const LeagueEntry& a, float aBank, const LeagueEntry& b, float bBank) {
+    if (aBank != bBank) return aBank > bBank;
+    if (a.from != b.from) return a.from < b.from;
+    return a.name < b.name;
+}
+
+RankedBoard RankedPlaces(std::vector<LeagueEntry> players, const std::vector<LeftOut>& pastTheList) {
+    std::vector<std::pair<float, std::size_t>> order;
+    order.reserve(players.size());
+    for (std::size_t index = 0; index < players.size(); ++index) order.emplace_back(NumberValue(players[index].bank), index);
+    std::sort(order.begin(), order.end(), [&](const auto& a, const auto& b) {
+        return RanksBefore(players[a.second], a.first, players[b.second], b.first);
     });
-    if (players.size() > kLeaguePlaces) players.resize(kLeaguePlaces);
-    return players;
+    std::vector<std::string> banks;
+    for (const auto& [bank, index] : order) banks.push_back(players[index].bank);
+    BoardCut cut = CutBoard(banks, kLeaguePlaces, kLeagueRowsAtMost, pastTheList);
+    RankedBoard board;
+    for (std::size_t row = 0; row < cut.shown; ++row) board.rows.push_back(std::move(players[order[row].second]));
+    if (cut.hidden) board.leftOut = {cut.hidden, board.rows.back().bank};
+    return board;
+}
+
+bool BestPlayers::MayKeep(float bank) const {
+    return kept_.size() < kLeagueRowsAtMost || bank >= kept_.back().second;
+}
+
+void BestPlayers::Offer(LeagueEntry player, float bank) {
+    if (!MayKeep(bank)) return;
+    std::pair<LeagueEntry, float> offered{std::move(player), bank};
+    auto at = std::upper_bound(kept_.begin(), kept_.end(), offered, [](const auto& a, const auto& b) {
+        return RanksBefore(a.first, a.second, b.first, b.second);
+    });
+    if (kept_.size() < kLeagueRowsAtMost) {
+        kept_.insert(at, std::move(offered));
+        return;
+    }
+    float leaving = bank;  // after every kept one, it is the one left out
+    if (at != kept_.end()) {
+        leaving = kept_.back().second;
+        kept_.pop_back();
+        kept_.insert(at, std::move(offered));
+    }
+    // Every one left out ranks after the last kept one: only those at its bank can still
+    // share its place. That bank only ever rises.
+    float last = kept_.back().second;
+    if (!counting_ || tiedBank_ != last) tiedBank_ = last, tiedPast_ = 0, counting_ = true;
+    if (leaving == last) ++tiedPast_;
+}
+
+void BestPlayers::CountTiedWithLast() {
+    float last = kept_.back().second;
+    if (!counting_ || tiedBank_ != last) tiedBank_ = last, tiedPast_ = 0, counting_ = true;
+    ++tiedPast_;
+}
+
+RankedBoard BestPlayers::Board() const {
+    std::vector<LeagueEntry> players;
+    for (const auto& [player, bank] : kept_) players.push_back(player);
+    std::vector<LeftOut> past;
+    if (tiedPast_) past.push_back({tiedPast_, kept_.back().first.bank});
+    return RankedPlaces(std::move(players), past);
 }
 
 void EnterMonth(HubState& state, const std::string& month) {
     if (state.month == month) return;
-    std::vector<LeagueEntry> last = RankedPlaces(state.players);
+    std::vector<LeagueEntry> last = RankedPlaces(state.players).rows;
     if (!last.empty() && NumberValue(last.front().bank) > 0)
         state.champion = last.front();
     else
         state.champion.reset();
     state.players.clear();
+    state.leftOut.clear();
     state.month = month;
 }
 
-std::string TakeStandings(HubState& state, const LeagueConfig& config, const Standings& standings) {
+std::string TakeStandings(HubState& state, const LeagueConfig& config, const LeagueMember& box,
+                          const Standings& standings) {
     const std::string from = FtnText(standings.from);
+    // Whatever the file says, binkd put it in this member's box: only its own standings
+    // can be in there.
+    if (standings.from != box.address)
+        return "it says it is from " + from + ", and it came in the box " + box.box + " of " + FtnText(box.address);
     if (standings.league != config.league)
         return "it is of the league \"" + standings.league + "\", not of " + config.league;
     if (!config.IsMember(standings.from)) return "it comes from " + from + ", which is no member of the league";
@@ -89,21 +182,31 @@ std::string TakeStandings(HubState& state, const LeagueConfig& config, const Sta
         return "its sequence number " + std::to_string(standings.sequence) + " is not above " +
                std::to_string(last->second) + ", the last taken from " + from + ": an old file come again";
     std::erase_if(state.players, [&](const LeagueEntry& player) { return player.from == standings.from; });
-    for (const LeagueEntry& player : RankedPlaces(standings.players)) state.players.push_back(player);
+    RankedBoard board = RankedPlaces(standings.players, {standings.leftOut});
+    for (const LeagueEntry& player : board.rows) state.players.push_back(player);
+    if (board.leftOut.count)
+        state.leftOut[standings.from] = board.leftOut;
+    else
+        state.leftOut.erase(standings.from);
     state.lastSequence[standings.from] = standings.sequence;
     return {};
 }
 
-void TakeOwnPlayers(HubState& state, const LeagueConfig& config, const std::vector<LeagueEntry>& players) {
+void TakeOwnPlayers(HubState& state, const LeagueConfig& config, const RankedBoard& players) {
     std::erase_if(state.players, [&](const LeagueEntry& player) { return player.from == config.address; });
-    for (LeagueEntry player : RankedPlaces(players)) {
+    for (LeagueEntry player : players.rows) {
         player.from = config.address;
         player.bbs = config.bbs;
         state.players.push_back(player);
     }
+    if (players.leftOut.count)
+        state.leftOut[config.address] = players.leftOut;
+    else
+        state.leftOut.erase(config.address);
 }
 
-LeagueTable TableOf(const HubState& state, const LeagueConfig& config, std::uint64_t sequence) {
+LeagueTable TableOf(const HubState& state, const LeagueConfig& config, std::uint64_t sequence,
+                    const std::string& madeAt) {
     LeagueTable table;
     table.league = config.league;
     table.from = config.address;
@@ -111,10 +214,17 @@ LeagueTable TableOf(const HubState& state, const LeagueConfig& config, std::uint
     table.sequence = sequence;
     table.champion = state.champion;
     // A BBS the sysop has taken off the member list leaves the table at once.
+    auto inLeague = [&](const FtnAddress& from) { return from == config.address || config.IsMember(from); };
     std::vector<LeagueEntry> players;
     std::copy_if(state.players.begin(), state.players.end(), std::back_inserter(players),
-                 [&](const LeagueEntry& player) { return player.from == config.address || config.IsMember(player.from); });
-    table.places = RankedPlaces(players);
+                 [&](const LeagueEntry& player) { return inLeague(player.from); });
+    std::vector<LeftOut> pastTheLists;
+    for (const auto& [from, leftOut] : state.leftOut)
+        if (inLeague(from)) pastTheLists.push_back(leftOut);
+    RankedBoard board = RankedPlaces(std::move(players), pastTheLists);
+    table.places = std::move(board.rows);
+    table.leftOut = board.leftOut;
+    table.madeAt = madeAt;
     return table;
 }
 

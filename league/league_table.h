@@ -3,7 +3,9 @@
 // The league table: how its places are ranked, how the hub takes a member's standings
 // into the month, and the table's two files in the style of the door's scoreboards.
 
+#include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "league/league_config.h"
@@ -11,10 +13,70 @@
 
 namespace craps {
 
-// The best kLeaguePlaces of the players: the highest bank first; of equal banks by the
-// BBS's address, then by name, so that every BBS ranks them alike. Two players of one
-// name on two BBSes are two players.
-std::vector<LeagueEntry> RankedPlaces(std::vector<LeagueEntry> players);
+// A place on a board where equal banks share a place.
+struct SharedPlace {
+    std::size_t number = 0;  // 1 for the best
+    bool shared = false;     // another row has the same bank
+
+    bool operator==(const SharedPlace&) const = default;
+};
+
+// The places of a board's rows, given their banks best first: equal banks share the
+// place of the first of them, and the place after a tie skips as many as shared it
+// (1, =2, =2, 4). The one ranking of every board with shared places: the league table,
+// a page of the month's top five.
+std::vector<SharedPlace> SharedPlaces(const std::vector<std::string>& banks);
+// "#4)" for a place of its own, "=4)" for a shared one.
+std::string PlaceText(const SharedPlace& place);
+
+// Where a board of so many places is cut without splitting a tie, for rows whose banks
+// are given best first. The tie at the last place is shown whole up to widest rows, and
+// past that counted in hidden; nobody below that tie is shown. pastTheList counts rows
+// that a shorter list left out, each at its bank: those tied with the cut's row count
+// with it.
+struct BoardCut {
+    std::size_t shown = 0;
+    std::size_t hidden = 0;
+};
+BoardCut CutBoard(const std::vector<std::string>& banks, std::size_t places, std::size_t widest,
+                  const std::vector<LeftOut>& pastTheList = {});
+
+// Whether a ranks before b: the higher bank first; of equal banks the lower BBS address,
+// then the name, so that every BBS ranks them alike. The banks are a's and b's, read once.
+bool RanksBefore(const LeagueEntry& a, float aBank, const LeagueEntry& b, float bBank);
+
+// A board of the league's players, ranked and cut at kLeaguePlaces (ties whole, up to
+// kLeagueRowsAtMost rows): the rows and the tie's rows past them, counted. Two players of
+// one name on two BBSes are two players.
+struct RankedBoard {
+    std::vector<LeagueEntry> rows;
+    LeftOut leftOut;
+};
+RankedBoard RankedPlaces(std::vector<LeagueEntry> players, const std::vector<LeftOut>& pastTheList = {});
+
+// The best of a long list of players offered one at a time (a player file's scan), in
+// bounded memory: the best kLeagueRowsAtMost and a count of those tied with the last of
+// them. A player below the last kept one costs a comparison of banks, nothing more.
+class BestPlayers {
+public:
+    // Whether a player of the bank could still be kept: when not, Offer need not be called.
+    bool MayKeep(float bank) const;
+    // Whether as many are kept as a board can show, and the bank of the last of them.
+    bool Full() const { return kept_.size() >= kLeagueRowsAtMost; }
+    float LastBank() const { return kept_.empty() ? 0 : kept_.back().second; }
+    const LeagueEntry& Last() const { return kept_.back().first; }
+    // Counts, without keeping, a player of a full board with the last one's bank who
+    // ranks after it: what Offer would do with that player, without a copy of the name.
+    void CountTiedWithLast();
+    void Offer(LeagueEntry player, float bank);
+    RankedBoard Board() const;
+
+private:
+    std::vector<std::pair<LeagueEntry, float>> kept_;  // best first
+    std::size_t tiedPast_ = 0;  // left out, at the bank of the last kept one
+    float tiedBank_ = 0;
+    bool counting_ = false;
+};
 
 // At the hub's first merge in a new month: last month's best becomes the champion
 // (nobody, when nobody had a score), and the month starts without players. The sequence
@@ -22,11 +84,15 @@ std::vector<LeagueEntry> RankedPlaces(std::vector<LeagueEntry> players);
 void EnterMonth(HubState& state, const std::string& month);
 // Takes a member's standings into the month in place of the ones it sent before; or,
 // without changing anything, says why it refuses them.
-std::string TakeStandings(HubState& state, const LeagueConfig& config, const Standings& standings);
+// The standings must be those of the member whose box they came in.
+std::string TakeStandings(HubState& state, const LeagueConfig& config, const LeagueMember& box,
+                          const Standings& standings);
 // The hub's own players, which come from its own player file.
-void TakeOwnPlayers(HubState& state, const LeagueConfig& config, const std::vector<LeagueEntry>& players);
+void TakeOwnPlayers(HubState& state, const LeagueConfig& config, const RankedBoard& players);
 // The table of the hub's month as it now stands: the hub's players and its members'.
-LeagueTable TableOf(const HubState& state, const LeagueConfig& config, std::uint64_t sequence);
+// madeAt is the merge's local time ("yyyy-mm-dd hh:mm").
+LeagueTable TableOf(const HubState& state, const LeagueConfig& config, std::uint64_t sequence,
+                    const std::string& madeAt);
 // Why a member refuses a table that came in, or empty when it takes it.
 std::string CheckTable(const LeagueTable& table, const LeagueConfig& config, const std::string& month,
                        std::uint64_t lastTaken);

@@ -100,6 +100,11 @@ public:
     // The same calls for the files the door keeps in its own folder (the player file and
     // its archives, the champion, the logs, the league's state): a link is refused as a FIFO is.
     virtual Files& Kept() = 0;
+    // The same calls with names taken exactly as written: for another program's folders
+    // (binkd's outbound and inbound), where a name's letter case is its own and a search of
+    // the folder for each name would cost a listing per call. Replace there sweeps no
+    // unfinished copies: the caller, who lists the folder once, does.
+    virtual Files& AsWritten() { return *this; }
     // Why the latest call failed, in the machine's words ("No space left on device");
     // empty after a call that did not fail, or failed for a reason of the door's own.
     virtual std::string LastFailureReason() const { return {}; }
@@ -141,6 +146,21 @@ public:
     // Returns the open's failure, or else what work returned.
     virtual int WithRecords(const std::string& name, bool exclusive,
                             const std::function<int(RecordFile&)>& work) = 0;
+    // Hands what the door made at name (a file or a folder) to the user who owns folder,
+    // for another program that runs as that user (binkd): the file takes folder's group
+    // and group read and write (and search, for a folder); run as root, folder's owner as
+    // well. What the machine does not allow is left as it was: FolderOwnerCanTake says
+    // whether it is enough. Fails only when the name is not there.
+    virtual int ShareWithFolder(const std::string& name, const std::string& folder) {
+        (void)name, (void)folder;
+        return 0;
+    }
+    // Whether the owner of folder can read what is at name and delete it from the folder
+    // it lies in.
+    virtual bool FolderOwnerCanTake(const std::string& name, const std::string& folder) {
+        (void)name, (void)folder;
+        return true;
+    }
 };
 
 // The local date and time.

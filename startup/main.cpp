@@ -1,9 +1,11 @@
 // The door's program: one run is one caller's visit, or one of the league's commands. See
 // the manual page (craps(6)) for the exit statuses.
+#include <csignal>
 #include <cstdlib>
 #include <exception>
 #include <iostream>
 #include <string>
+#include <vector>
 
 #include "common/door.h"
 #include "league/league_commands.h"
@@ -13,14 +15,30 @@
 
 namespace {
 
-// `craps league send|merge|receive`: a run for cron, with no visit, no caller and no console.
-int RunLeague(const std::string& command) {
+// `craps league [-q] COMMAND [ADDRESS]`: a run for cron, with no visit, no caller and no
+// console. Quiet, it prints nothing when all went well, so that cron mails only trouble.
+int RunLeague(const std::vector<std::string>& words) {
+    // A file grown to the size limit fails its write, as in a visit, instead of killing
+    // the run half way.
+    std::signal(SIGXFSZ, SIG_IGN);
+    bool quiet = false;
+    std::vector<std::string> rest;
+    for (const std::string& word : words) {
+        if (word == "-q" || word == "--quiet")
+            quiet = true;
+        else
+            rest.push_back(word);
+    }
     craps::LinuxFiles files;
     craps::LinuxClock clock;
     const char* setting = std::getenv(craps::kLeagueSetting);
-    craps::LeagueRun run = craps::RunLeagueCommand(files, clock, setting ? setting : "", command);
-    (run.status == craps::LeagueStatus::kDone ? std::cout : std::cerr) << "craps league " << command << ": " << run.line
-                                                                          << std::endl;
+    craps::LeagueRun run =
+        rest.empty() || rest.size() > 2
+            ? craps::LeagueRun{craps::LeagueStatus::kRefused, craps::kLeagueUsage}
+            : craps::RunLeagueCommand(files, clock, setting ? setting : "", rest[0], rest.size() == 2 ? rest[1] : "");
+    if (!quiet || run.WorthTelling())
+        (run.status == craps::LeagueStatus::kDone ? std::cout : std::cerr)
+            << "craps league " << (rest.empty() ? "" : rest[0]) << ": " << run.line << std::endl;
     return static_cast<int>(run.status);
 }
 
@@ -28,7 +46,7 @@ int RunLeague(const std::string& command) {
 constexpr const char* kUsage =
     "usage: craps CONFIGURATION-FILE   a caller's visit, as the BBS starts it\n"
     "       craps LOCAL                a test visit at this terminal\n"
-    "       craps league send|merge|receive\n"
+    "       craps league [-q] send|merge|receive|status|forget ADDRESS\n"
     "       craps --help | --version\n"
     "The manual page craps(6) has the options, files and exit statuses (man 6 craps);\n"
     "README.md and docs/ in the door's documents (/usr/share/doc/craps) hook it to a BBS.\n";
@@ -51,7 +69,7 @@ int main(int argc, char** argv) {
         std::cerr << craps::kNoConfigurationGiven << "\n";
         return static_cast<int>(craps::ExitStatus::kRefused);
     }
-    if (std::string(argv[1]) == "league") return RunLeague(argc == 3 ? argv[2] : "");
+    if (std::string(argv[1]) == "league") return RunLeague(std::vector<std::string>(argv + 2, argv + argc));
     // Everything after the program's name is the one argument, blanks included.
     std::string argument;
     for (int i = 1; i < argc; ++i) argument += (i > 1 ? " " : "") + std::string(argv[i]);

@@ -2,6 +2,8 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,6 +14,7 @@
 #include <cstring>
 #include <ctime>
 #include <limits>
+#include <map>
 #include <vector>
 
 #include "platform/ascii_text.h"
@@ -207,12 +210,15 @@ private:
 LinuxFiles::LinuxFiles(std::string directory)
     : directory_(directory),
       lastErrno_(std::make_shared<int>(0)),
-      keptView_(new LinuxFiles(std::move(directory), lastErrno_)) {}
+      keptView_(new LinuxFiles(directory, lastErrno_, View::kKept, this)),
+      asWrittenView_(new LinuxFiles(std::move(directory), lastErrno_, View::kAsWritten, this)) {}
 
-LinuxFiles::LinuxFiles(std::string directory, std::shared_ptr<int> lastErrno)
-    : directory_(std::move(directory)), lastErrno_(std::move(lastErrno)) {}
+LinuxFiles::LinuxFiles(std::string directory, std::shared_ptr<int> lastErrno, View view, LinuxFiles* sysop)
+    : directory_(std::move(directory)), lastErrno_(std::move(lastErrno)), view_(view), sysop_(sysop) {}
 
-Files& LinuxFiles::Kept() { return IsKeptView() ? *this : *keptView_; }
+Files& LinuxFiles::Kept() { return *sysop_->keptView_; }
+
+Files& LinuxFiles::AsWritten() { return *sysop_->asWrittenView_; }
 
 std::string LinuxFiles::LastFailureReason() const { return *lastErrno_ ? std::strerror(*lastErrno_) : ""; }
 
@@ -226,6 +232,7 @@ int LinuxFiles::OpenFlags() const { return IsKeptView() ? O_NOFOLLOW : 0; }
 std::string LinuxFiles::Resolve(const std::string& name) const {
     if (name.empty() || name.find('\0') != std::string::npos) return {};
     std::string path = (name[0] == '/' || directory_ == ".") ? name : directory_ + "/" + name;
+    if (view_ == View::kAsWritten) return path;
     struct stat status {};
     if (::lstat(path.c_str(), &status) == 0) return path;
 
@@ -350,7 +357,7 @@ int LinuxFiles::Replace(const std::string& name, std::string_view bytes, bool& i
     int failure = WriteAll(fresh.fd, bytes, note);
     if (failure == error::kNone && ::rename(temporary.c_str(), path.c_str()) != 0) failure = Noted(note, errno);
     if (failure != error::kNone) ::unlink(temporary.c_str());
-    if (failure == error::kNone) RemoveStaleCopies(folder, "." + leaf + ".");
+    if (failure == error::kNone && view_ != View::kAsWritten) RemoveStaleCopies(folder, "." + leaf + ".");
     return failure;
 }
 
@@ -497,6 +504,76 @@ int LinuxFiles::WithRecords(const std::string& name, bool exclusive,
     if (int failure = Lock(file.fd, exclusive, note)) return failure;
     LinuxRecordFile records(file.fd, note);
     return work(records);
+}
+
+namespace {
+
+// Whether the user may do what the mode's bits of the kind (read 4, write 2, search 1)
+// allow to a file of the owner and group: as the owner, as one of the group, or as anyone.
+bool Allows(uid_t user, const std::vector<gid_t>& groups, const struct stat& status, mode_t bits) {
+    if (user == 0) return true;
+    if (status.st_uid == user) return (status.st_mode & (bits << 6)) == (bits << 6);
+    if (std::find(groups.begin(), groups.end(), status.st_gid) != groups.end())
+        return (status.st_mode & (bits << 3)) == (bits << 3);
+    return (status.st_mode & bits) == bits;
+}
+
+// The groups the user is in, as its login gives them; looked up once a run, since a hub
+// hands hundreds of files to the same user.
+const std::vector<gid_t>& GroupsOf(uid_t user) {
+    static std::map<uid_t, std::vector<gid_t>> known;
+    auto found = known.find(user);
+    if (found != known.end()) return found->second;
+    std::vector<gid_t>& groups = known[user];
+    struct passwd* entry = ::getpwuid(user);
+    if (entry == nullptr) return groups;
+    groups.resize(64);
+    int count = static_cast<int>(groups.size());
+    if (::getgrouplist(entry->pw_name, entry->pw_gid, groups.data(), &count) < 0) {
+        groups.resize(static_cast<std::size_t>(count));
+        ::getgrouplist(entry->pw_name, entry->pw_gid, groups.data(), &count);
+    }
+    groups.resize(static_cast<std::size_t>(std::max(count, 0)));
+    return groups;
+}
+
+}  // namespace
+
+int LinuxFiles::ShareWithFolder(const std::string& name, const std::string& folder) {
+    int& note = FreshNote();
+    std::string path = Resolve(name), owner = Resolve(folder);
+    if (path.empty() || owner.empty()) return error::kBadFileName;
+    if (!IsKeptView()) path = LinkTarget(path);
+    struct stat home {}, status {};
+    if (::stat(owner.c_str(), &home) != 0 || ::lstat(path.c_str(), &status) != 0) return Noted(note, errno);
+    if (S_ISLNK(status.st_mode)) return error::kBadFileNameOrNumber;
+    // Not ours to give, or not a group we are in: the check after says what that costs.
+    if (::geteuid() == 0) {
+        if (status.st_uid != home.st_uid || status.st_gid != home.st_gid)
+            (void)!::lchown(path.c_str(), home.st_uid, home.st_gid);
+    } else if (status.st_gid != home.st_gid) {
+        (void)!::lchown(path.c_str(), static_cast<uid_t>(-1), home.st_gid);
+    }
+    mode_t shared = S_IRGRP | S_IWGRP | (S_ISDIR(status.st_mode) ? S_IXGRP : 0);
+    if ((status.st_mode & shared) != shared) (void)!::chmod(path.c_str(), (status.st_mode & 07777) | shared);
+    return error::kNone;
+}
+
+bool LinuxFiles::FolderOwnerCanTake(const std::string& name, const std::string& folder) {
+    std::string path = Resolve(name), owner = Resolve(folder);
+    if (path.empty() || owner.empty()) return false;
+    if (!IsKeptView()) path = LinkTarget(path);
+    struct stat home {}, status {}, holder {};
+    if (::stat(owner.c_str(), &home) != 0 || ::lstat(path.c_str(), &status) != 0 ||
+        ::stat(FolderOf(path).c_str(), &holder) != 0)
+        return false;
+    uid_t user = home.st_uid;
+    const std::vector<gid_t>& groups = GroupsOf(user);
+    bool readable = Allows(user, groups, status, S_ISDIR(status.st_mode) ? 07 : 04);
+    // Deleting is the holding folder's to allow; its sticky bit keeps others' files.
+    bool deletable = Allows(user, groups, holder, 03) &&
+                     (!(holder.st_mode & S_ISVTX) || user == 0 || status.st_uid == user || holder.st_uid == user);
+    return readable && deletable;
 }
 
 }  // namespace craps

@@ -13,7 +13,8 @@ namespace craps {
 // without regard to letter case, so CRAPSUSR.DAT finds crapsusr.dat. File locks (flock)
 // keep copies of the door on other nodes from tearing each other's records. The kept
 // view opens every name with O_NOFOLLOW: a link left in the door's folder can neither
-// lead its writes elsewhere nor show it another file's bytes.
+// lead its writes elsewhere nor show it another file's bytes. The as-written view takes
+// names exactly as given, for binkd's folders.
 class LinuxFiles : public Files {
 public:
     explicit LinuxFiles(std::string directory = ".");
@@ -21,6 +22,7 @@ public:
     LinuxFiles& operator=(const LinuxFiles&) = delete;
 
     Files& Kept() override;
+    Files& AsWritten() override;
     std::string LastFailureReason() const override;
 
     int Read(const std::string& name, std::string& bytes) override;
@@ -37,15 +39,18 @@ public:
     int MakeFolder(const std::string& name) override;
     int WithRecords(const std::string& name, bool exclusive,
                     const std::function<int(RecordFile&)>& work) override;
+    int ShareWithFolder(const std::string& name, const std::string& folder) override;
+    bool FolderOwnerCanTake(const std::string& name, const std::string& folder) override;
 
     // The path a name stands for: an existing file found without regard to case, or the
     // name as written. Empty when the name cannot name a file.
     std::string Resolve(const std::string& name) const;
 
 private:
-    // The kept view of the sysop's one; both note their failures in one place.
-    LinuxFiles(std::string directory, std::shared_ptr<int> lastErrno);
-    bool IsKeptView() const { return keptView_ == nullptr; }
+    enum class View { kSysop, kKept, kAsWritten };
+    // A view of the sysop's one; all note their failures in one place.
+    LinuxFiles(std::string directory, std::shared_ptr<int> lastErrno, View view, LinuxFiles* sysop);
+    bool IsKeptView() const { return view_ == View::kKept; }
     // O_NOFOLLOW in the kept view, for every open it makes.
     int OpenFlags() const;
     // Where a call notes the errno of its failure, cleared as the call begins.
@@ -53,7 +58,10 @@ private:
 
     std::string directory_;
     std::shared_ptr<int> lastErrno_;
-    std::unique_ptr<LinuxFiles> keptView_;  // none in the kept view itself
+    View view_ = View::kSysop;
+    LinuxFiles* sysop_ = this;              // the view the other two belong to
+    std::unique_ptr<LinuxFiles> keptView_;  // these two only in the sysop's view
+    std::unique_ptr<LinuxFiles> asWrittenView_;
 };
 
 // The door's failure code for an errno value.

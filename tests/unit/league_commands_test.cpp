@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -34,17 +35,28 @@ struct Bbs {
     LinuxFiles files{dir.Path()};
     FakeClock clock;
 
-    Bbs(const std::string& address, const std::string& extra = "") {
+    // At the hub, members: "21:1/101 21:1/102", each with its box in in/ (in/21-1-101).
+    Bbs(const std::string& address, const std::string& members = "") {
         clock.Set(2026, 12, 22, 12, 0, 0);
         ::mkdir(dir.File("in").c_str(), 0777);
+        std::string lines;
+        std::istringstream words(members);
+        for (std::string member; words >> member;) {
+            std::string box = "in/" + AddressSlug(*ParseFtnAddress(member));
+            ::mkdir(dir.File(box).c_str(), 0777);
+            lines += "member " + member + " " + dir.File(box) + "\n";
+        }
         dir.Write("league.cfg", "league Test League\nbbs BBS " + address + "\naddress " + address +
                                     "\nhub 21:1/100\noutbound " + dir.File("out") + "\ninbound " + dir.File("in") +
-                                    "\n" + extra);
+                                    "\n" + lines);
     }
-    LeagueRun Run(const std::string& command) { return RunLeagueCommand(files, clock, "", command); }
-    // What binkd would carry: the waiting file into the other BBS's inbound, then gone.
-    void Carry(const std::string& waiting, Bbs& to) {
-        to.dir.Write("in/" + waiting, dir.Read("out/craps-league/" + waiting));
+    LeagueRun Run(const std::string& command, const std::string& argument = "") {
+        return RunLeagueCommand(files, clock, "", command, argument);
+    }
+    // What binkd would carry: the waiting file into the other BBS's inbound (at the hub,
+    // the box of the member it came over the link of), then gone.
+    void Carry(const std::string& waiting, Bbs& to, const std::string& box = "in") {
+        to.dir.Write(box + "/" + waiting, dir.Read("out/craps-league/" + waiting));
         std::remove(dir.File("out/craps-league/" + waiting).c_str());
     }
 };
@@ -54,7 +66,7 @@ TEST(LeagueCommands, SendQueuesOneFileAttachForTheHubAndARepeatReplacesItsFile) 
     member.dir.Write("CRAPSUSR.DAT", Record("Ann", "12-01-2026", " 900") + Record("Bob", "12-03-2026", " 120"));
     LeagueRun run = member.Run("send");
     EXPECT_EQ(run.status, LeagueStatus::kDone);
-    EXPECT_EQ(run.line.substr(0, 54), "sent 2 players of December 2026 to the hub 21:1/100 (n");
+    EXPECT_EQ(run.line.substr(0, 57), "queued 2 players of December 2026 for the hub 21:1/100 (n");
     const std::string attach = "^" + member.dir.File("out/craps-league/craps-21-1-101.lgs") + "\n";
     EXPECT_EQ(member.dir.Read("out/00010064.flo"), attach);
     std::string problem;
@@ -81,7 +93,9 @@ TEST(LeagueCommands, SendQueuesOneFileAttachForTheHubAndARepeatReplacesItsFile) 
 TEST(LeagueCommands, TheCommandsRefuseTheWrongBbsAndAnUnusableConfiguration) {
     Bbs member("21:1/101");
     EXPECT_EQ(member.Run("merge").status, LeagueStatus::kRefused);
-    EXPECT_EQ(member.Run("shuffle").line, "usage: craps league send|merge|receive");
+    EXPECT_EQ(member.Run("shuffle").line, "usage: craps league [-q] send|merge|receive|status|forget ADDRESS");
+    EXPECT_EQ(member.Run("forget").status, LeagueStatus::kRefused);
+    EXPECT_EQ(member.Run("forget", "21:1/102").line, "only the league's hub keeps its members' sequence numbers");
     member.dir.Write("league.cfg", "league Test League\nhub 21:1/100\n");
     LeagueRun run = member.Run("send");
     EXPECT_EQ(run.status, LeagueStatus::kRefused);
@@ -92,48 +106,119 @@ TEST(LeagueCommands, TheCommandsRefuseTheWrongBbsAndAnUnusableConfiguration) {
 }
 
 TEST(LeagueCommands, TheHubMergesAndRefusesMalformedOldAndForeignFilesChangingNothing) {
-    Bbs hub("21:1/100", "member 21:1/101\nmember 21:1/102\n");
+    Bbs hub("21:1/100", "21:1/101 21:1/102");
     Bbs north("21:1/101"), south("21:1/102");
     north.dir.Write("CRAPSUSR.DAT", Record("Ann", "12-01-2026", " 900"));
     south.dir.Write("CRAPSUSR.DAT", Record("Ann", "12-02-2026", " 1500"));
     hub.dir.Write("CRAPSUSR.DAT", Record("Hal", "11-30-2026", " 5000"));  // last month's: not in this table
     ASSERT_EQ(north.Run("send").status, LeagueStatus::kDone);
     const std::string oldStandings = north.dir.Read("out/craps-league/craps-21-1-101.lgs");
-    north.Carry("craps-21-1-101.lgs", hub);
+    north.Carry("craps-21-1-101.lgs", hub, "in/21-1-101");
     ASSERT_EQ(south.Run("send").status, LeagueStatus::kDone);
-    south.Carry("craps-21-1-102.lgs", hub);
+    south.Carry("craps-21-1-102.lgs", hub, "in/21-1-102");
 
     LeagueRun merged = hub.Run("merge");
     EXPECT_EQ(merged.status, LeagueStatus::kDone);
+    EXPECT_FALSE(merged.refusals);
     EXPECT_EQ(merged.line, "took 2 standings; the table of December 2026 (2 players) queued for 2 of 2 members");
-    EXPECT_FALSE(hub.dir.Exists("in/craps-21-1-101.lgs"));
+    EXPECT_FALSE(hub.dir.Exists("in/21-1-101/craps-21-1-101.lgs"));
     const std::string table = hub.dir.Read("LEAGUE.TXT");
     EXPECT_LT(table.find("Ann                             BBS 21:1/102"),
               table.find("Ann                             BBS 21:1/101"));
+    EXPECT_NE(table.find("as of 12-22-2026 at 12:00"), std::string::npos) << table;
     EXPECT_EQ(hub.dir.Read("out/00010066.flo"), "^" + hub.dir.File("out/craps-league/craps-table-21-1-102.lgt") + "\n");
 
     // Then the network brings what must change nothing: an old file again, a broken one,
-    // one from a stranger.
+    // south's standings in north's box, files in the hub's own inbound that no member's
+    // box holds, another program's file.
     const std::string state = hub.dir.Read("LEAGUE.DAT");
-    hub.dir.Write("in/craps-21-1-101.lgs", oldStandings);
-    hub.dir.Write("in/craps-21-1-102.lgs", "CRAPS-LEAGUE 1 STANDINGS\nleague Test League\n");
-    std::string stranger = oldStandings;
-    stranger.replace(stranger.find("21:1/101"), 8, "21:1/109");
-    hub.dir.Write("in/craps-21-1-109.lgs", stranger);
-    hub.dir.Write("in/0001abcd.pkt", "mail of another program");
+    hub.dir.Write("in/21-1-101/craps-21-1-101.lgs", oldStandings);
+    hub.dir.Write("in/21-1-102/craps-21-1-102.lgs", "CRAPS-LEAGUE 1 STANDINGS\nleague Test League\n");
+    std::string forged = oldStandings;
+    forged.replace(forged.find("21:1/101"), 8, "21:1/102");
+    forged.replace(forged.find("sequence ") + 9, 1, "9");  // far ahead: would lock south out
+    hub.dir.Write("in/21-1-101/craps-21-1-102.lgs", forged);
+    hub.dir.Write("in/craps-21-1-102.lgs", forged);
+    hub.dir.Write("in/21-1-101/0001abcd.pkt", "mail of another program");
     merged = hub.Run("merge");
     EXPECT_EQ(merged.line.substr(0, 48), "took 0 standings, refused 3 (see door.ERR); the ");
+    EXPECT_EQ(merged.status, LeagueStatus::kDone);
+    EXPECT_TRUE(merged.refusals);
     std::string nowState = hub.dir.Read("LEAGUE.DAT");
-    // Only the table's own number moves on.
-    auto withoutSequence = [](std::string text) { return text.erase(text.find("sequence "), 20); };
-    EXPECT_EQ(withoutSequence(nowState), withoutSequence(state));
+    // Only the table's own number and the notes of the refusals move on.
+    auto kept = [](std::string text) {
+        text.erase(text.find("sequence "), 20);
+        return text.substr(0, text.find("\nmember "));
+    };
+    EXPECT_EQ(kept(nowState), kept(state));
     EXPECT_EQ(hub.dir.Read("LEAGUE.TXT"), table);
-    for (const char* kept : {"in/craps-21-1-101.lgs.bad", "in/craps-21-1-102.lgs.bad", "in/craps-21-1-109.lgs.bad",
-                             "in/0001abcd.pkt"})
-        EXPECT_TRUE(hub.dir.Exists(kept)) << kept;
+    for (const char* aside : {"in/21-1-101/craps-21-1-101.lgs.bad", "in/21-1-102/craps-21-1-102.lgs.bad",
+                              "in/21-1-101/craps-21-1-102.lgs.bad", "in/craps-21-1-102.lgs", "in/21-1-101/0001abcd.pkt"})
+        EXPECT_TRUE(hub.dir.Exists(aside)) << aside;
     const std::string log = hub.dir.Read("door.ERR");
-    for (const char* why : {"an old file come again", "it is cut short", "which is no member of the league"})
+    for (const char* why : {"an old file come again", "it is cut short",
+                            "it says it is from 21:1/102, and it came in the box " })
         EXPECT_NE(log.find(why), std::string::npos) << why << "\n" << log;
+
+    // South's next standings are taken: the forgery moved no number of south's.
+    south.clock.Set(2026, 12, 22, 13, 0, 0);
+    ASSERT_EQ(south.Run("send").status, LeagueStatus::kDone);
+    south.Carry("craps-21-1-102.lgs", hub, "in/21-1-102");
+    EXPECT_EQ(hub.Run("merge").line.substr(0, 16), "took 1 standings");
+}
+
+TEST(LeagueCommands, RefusedFilesOfOneNameAreAllKept) {
+    Bbs hub("21:1/100", "21:1/101");
+    std::vector<std::string> expected = {"craps-21-1-101.lgs.bad"};
+    for (int file = 0; file < 4; ++file) {
+        hub.dir.Write("in/21-1-101/craps-21-1-101.lgs", "not standings " + std::to_string(file) + "\n");
+        LeagueRun merged = hub.Run("merge");
+        EXPECT_NE(merged.line.find("refused 1"), std::string::npos) << merged.line;
+        if (file > 0) expected.push_back("craps-21-1-101.lgs." + std::to_string(file) + ".bad");
+    }
+    for (std::size_t file = 0; file < expected.size(); ++file)
+        EXPECT_EQ(hub.dir.Read("in/21-1-101/" + expected[file]), "not standings " + std::to_string(file) + "\n")
+            << expected[file];
+    EXPECT_NE(hub.dir.Read("door.ERR").find("kept as craps-21-1-101.lgs.3.bad"), std::string::npos);
+}
+
+TEST(LeagueCommands, StatusTellsEachMembersLastStandingsAndRefusalAndForgetLetsTheNextIn) {
+    Bbs hub("21:1/100", "21:1/101 21:1/102");
+    Bbs north("21:1/101");
+    north.dir.Write("CRAPSUSR.DAT", Record("Ann", "12-01-2026", " 900"));
+    ASSERT_EQ(north.Run("send").status, LeagueStatus::kDone);
+    const std::string standings = north.dir.Read("out/craps-league/craps-21-1-101.lgs");
+    north.Carry("craps-21-1-101.lgs", hub, "in/21-1-101");
+    ASSERT_EQ(hub.Run("merge").status, LeagueStatus::kDone);
+    hub.dir.Write("in/21-1-102/craps-21-1-102.lgs", "junk\n");
+    hub.clock.Set(2026, 12, 22, 12, 30, 0);
+    ASSERT_EQ(hub.Run("merge").status, LeagueStatus::kDone);
+
+    hub.clock.Set(2026, 12, 22, 14, 0, 0);
+    LeagueRun status = hub.Run("status");
+    EXPECT_EQ(status.status, LeagueStatus::kDone);
+    EXPECT_EQ(status.line,
+              "the hub 21:1/100 of Test League, December 2026, 2 members\n"
+              "  21:1/101 BBS 21:1/101: 1 player this month, standings taken 12-22-2026 12:00 (2 hours ago); "
+              "last refused never\n"
+              "  21:1/102 (no standings yet): 0 players this month, standings taken never; last refused "
+              "12-22-2026 12:30 (90 minutes ago): it is no league file");
+
+    // The same standings again are an old file; forgotten, north's number no longer bars them.
+    hub.dir.Write("in/21-1-101/craps-21-1-101.lgs", standings);
+    EXPECT_NE(hub.Run("merge").line.find("refused 1"), std::string::npos);
+    EXPECT_EQ(hub.Run("forget", "21:1/101").line.substr(0, 45), "forgot the last sequence number of 21:1/101 (");
+    EXPECT_EQ(hub.Run("forget", "21:1/101").line, "no sequence number of 21:1/101 is kept; nothing changed");
+    hub.dir.Write("in/21-1-101/craps-21-1-101.lgs", standings);
+    EXPECT_EQ(hub.Run("merge").line.substr(0, 16), "took 1 standings");
+
+    north.clock.Set(2026, 12, 22, 12, 10, 0);
+    std::string problem;
+    EXPECT_EQ(north.Run("status").line,
+              "the member 21:1/101 of Test League, hub 21:1/100\n"
+              "  standings last queued 12-22-2026 12:00 (10 minutes ago) (number " +
+                  std::to_string(DecodeStandings(standings, problem)->sequence) +
+                  ")\n  table last taken never");
 }
 
 // Another run of the league's commands on the same BBS, holding LEAGUE.LCK from a process
@@ -185,7 +270,7 @@ TEST(LeagueCommands, ACommandWaitsForTheLockAnotherRunHolds) {
         std::vector<std::string> written;  // what the command leaves once it has run
     } cases[] = {
         {"send", "21:1/101", "", {"LEAGUE.DAT", "out/00010064.flo", "out/craps-league/craps-21-1-101.lgs"}},
-        {"merge", "21:1/100", "member 21:1/101\n",
+        {"merge", "21:1/100", "21:1/101",
          {"LEAGUE.DAT", "LEAGUE.TXT", "LEAGUE.ANS", "out/00010065.flo", "out/craps-league/craps-table-21-1-101.lgt"}},
     };
     for (const auto& c : cases) {
@@ -215,7 +300,7 @@ TEST(LeagueCommands, ACommandWaitsForTheLockAnotherRunHolds) {
 TEST(LeagueCommands, AMemberTakesTheNewestTableOfTheMonthFromTheHubOnly) {
     Bbs north("21:1/101");
     LeagueTable table{"Test League", *ParseFtnAddress("21:1/100"), "2026-12", 50, std::nullopt,
-                      {{"700", *ParseFtnAddress("21:1/102"), "South BBS", "Ann"}}};
+                      {{"700", *ParseFtnAddress("21:1/102"), "South BBS", "Ann"}}, {}, {}};
     north.dir.Write("in/craps-table-21-1-101.lgt", EncodeTable(table));
     table.sequence = 60;
     table.places[0].bank = "800";

@@ -1,11 +1,14 @@
 // The league's configuration, its files as the network brings them, and the hub's table.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "common/numbers.h"
 #include "league/league_config.h"
 #include "league/league_file.h"
 #include "league/league_table.h"
@@ -21,8 +24,8 @@ const std::string kHubConfig =
     "hub     21:1/100\n"
     "outbound /var/spool/ftn/out/\n"
     "inbound /var/spool/ftn/in\n"
-    "member  21:1/101\n"
-    "member  21:1/102.7\n";
+    "member  21:1/101   /var/spool/ftn/in/north/\n"
+    "member  21:1/102.7 /var/spool/ftn/in/point\n";
 
 TEST(LeagueConfig, TakesEveryLineOfAHubsConfiguration) {
     LeagueConfigRead read = ParseLeagueConfig(kHubConfig, "league.cfg");
@@ -33,7 +36,8 @@ TEST(LeagueConfig, TakesEveryLineOfAHubsConfiguration) {
     EXPECT_TRUE(config.IsHub());
     EXPECT_EQ(config.outbound, "/var/spool/ftn/out");
     ASSERT_EQ(config.members.size(), 2u);
-    EXPECT_EQ(FtnText(config.members[1]), "21:1/102.7");
+    EXPECT_EQ(FtnText(config.members[1].address), "21:1/102.7");
+    EXPECT_EQ(config.members[0].box, "/var/spool/ftn/in/north");
     EXPECT_EQ(config.ansiTable, "LEAGUE.ANS");
     EXPECT_EQ(config.plainTable, "LEAGUE.TXT");
 }
@@ -56,11 +60,18 @@ TEST(LeagueConfig, AnUnusableConfigurationNamesItsLine) {
     } cases[] = {
         {"colour red\n", "league.cfg line 10: \"colour\" is no setting of the league"},
         {"hub 21:1/101\n", "league.cfg line 10: hub is given a second time (first on line 5)"},
-        {"member 21:1/101\n", "league.cfg line 10: the member 21:1/101 is listed twice"},
-        {"member 21:1\n", "league.cfg line 10: \"21:1\" is no FTN address (zone:net/node or zone:net/node.point)"},
-        {"member 0:1/5\n", "league.cfg line 10: \"0:1/5\" is no FTN address"},
-        {"member 21:1/40000\n", "league.cfg line 10: \"21:1/40000\" is no FTN address"},
-        {"member 21:1/100\n", "league.cfg line 10: the hub is no member of its own league"},
+        {"member 21:1/101 /in/x\n", "league.cfg line 10: the member 21:1/101 is listed twice"},
+        {"member 21:1 /in/x\n", "league.cfg line 10: \"21:1\" is no FTN address (zone:net/node or zone:net/node.point)"},
+        {"member 0:1/5 /in/x\n", "league.cfg line 10: \"0:1/5\" is no FTN address"},
+        {"member 21:1/40000 /in/x\n", "league.cfg line 10: \"21:1/40000\" is no FTN address"},
+        {"member 21:1/100 /in/x\n", "league.cfg line 10: the hub is no member of its own league"},
+        // A member without a box of its own could be forged by any other: what to add is said.
+        {"member 21:1/103\n",
+         "league.cfg line 10: the member 21:1/103 needs its own inbound box: add the folder that binkd's node line "
+         "for it names as ibox (member 21:1/103 /var/spool/ftn/inb/21-1-103)"},
+        {"member 21:1/103 in/103\n", "league.cfg line 10: the box of 21:1/103 must be a full path (from /)"},
+        {"member 21:1/103 /var/spool/ftn/in/north\n",
+         "league.cfg line 10: the box /var/spool/ftn/in/north is 21:1/101's already: each member needs a box of its own"},
         {"ansi-table\n", "league.cfg line 10: ansi-table has no value"},
     };
     for (const auto& c : cases) {
@@ -74,8 +85,8 @@ TEST(LeagueConfig, AnUnusableConfigurationNamesItsLine) {
     } edits[] = {
         {"outbound /var/spool/ftn/out/", "outbound spool/out", "league.cfg line 6: outbound must be a full path"},
         {"bbs     The Hub", "bbs     " + std::string(41, 'x'), "league.cfg line 3: the bbs name must be 1 to 40"},
-        {"inbound /var/spool/ftn/in\n", "", "league.cfg has no inbound line"},
-        {"member  21:1/101\nmember  21:1/102.7\n", "", "league.cfg: this BBS is the hub, and the hub needs a member"},
+        {"member  21:1/101   /var/spool/ftn/in/north/\nmember  21:1/102.7 /var/spool/ftn/in/point\n", "",
+         "league.cfg: this BBS is the hub, and the hub needs a member"},
     };
     for (const auto& e : edits) {
         std::string text = kHubConfig;
@@ -83,6 +94,13 @@ TEST(LeagueConfig, AnUnusableConfigurationNamesItsLine) {
         LeagueConfigRead read = ParseLeagueConfig(text, "league.cfg");
         EXPECT_EQ(read.problem.substr(0, e.problem.size()), e.problem) << read.problem;
     }
+    // A member reads the one inbound its hub's sessions land in; the hub reads only boxes.
+    std::string hubWithoutInbound = kHubConfig;
+    hubWithoutInbound.erase(hubWithoutInbound.find("inbound /var/spool/ftn/in\n"), 26);
+    EXPECT_TRUE(ParseLeagueConfig(hubWithoutInbound, "league.cfg").config);
+    std::string member = hubWithoutInbound;
+    member.replace(member.find("address 21:1/100"), 16, "address 21:1/101");
+    EXPECT_EQ(ParseLeagueConfig(member, "league.cfg").problem, "league.cfg has no inbound line");
 }
 
 TEST(FtnAddress, BsoFilesTheMailOfEveryAddressWhereBinkdLooks) {
@@ -119,7 +137,7 @@ LeagueEntry Player(const std::string& name, const std::string& bank, const char*
 
 Standings Sent(const char* from, std::uint64_t sequence, std::vector<LeagueEntry> players,
                const std::string& month = "2026-12") {
-    Standings standings{"Test League", *ParseFtnAddress(from), "North BBS", month, sequence, {}};
+    Standings standings{"Test League", *ParseFtnAddress(from), "North BBS", month, sequence, {}, {}};
     for (LeagueEntry& player : players) {
         player.from = standings.from;
         standings.players.push_back(player);
@@ -136,23 +154,34 @@ TEST(LeagueFile, EveryKindReadsBackAsItWasWritten) {
     EXPECT_EQ(back->sequence, standings.sequence);
 
     LeagueTable table{"Test League", *ParseFtnAddress("21:1/100"), "2026-12", 7, Player("Cy", "900"),
-                      {Player("Ann", "1250.5"), Player("Ann", "300", "21:1/102", "South BBS")}};
+                      {Player("Ann", "1250.5"), Player("Ann", "300", "21:1/102", "South BBS")}, {}, "2026-12-22 12:05"};
     std::optional<LeagueTable> tableBack = DecodeTable(EncodeTable(table), problem);
     ASSERT_TRUE(tableBack) << problem;
     EXPECT_EQ(tableBack->places, table.places);
     EXPECT_EQ(tableBack->champion, table.champion);
+    EXPECT_EQ(tableBack->madeAt, table.madeAt);
 
-    HubState hub{"Test League", "2026-12", 9, std::nullopt, {{*ParseFtnAddress("21:1/101"), 5}}, table.places};
+    const FtnAddress north = *ParseFtnAddress("21:1/101");
+    HubState hub{"Test League", "2026-12", 9, std::nullopt, {{north, 5}}, table.places,
+                 {{north, {4, "300"}}}, {{north, {"North BBS", 1798000000, 1798000100, "it is cut short"}}}};
     std::optional<HubState> hubBack = DecodeHubState(EncodeHubState(hub), problem);
     ASSERT_TRUE(hubBack) << problem;
     EXPECT_EQ(hubBack->players, hub.players);
     EXPECT_EQ(hubBack->lastSequence, hub.lastSequence);
+    EXPECT_EQ(hubBack->leftOut, hub.leftOut);
+    EXPECT_EQ(hubBack->notes, hub.notes);
     EXPECT_FALSE(hubBack->champion);
+
+    MemberState member{17, 23, 1798000000, 1798000200, "2026-12"};
+    std::optional<MemberState> memberBack = DecodeMemberState(EncodeMemberState(member), problem);
+    ASSERT_TRUE(memberBack) << problem;
+    EXPECT_EQ(memberBack->receivedAt, member.receivedAt);
+    EXPECT_EQ(memberBack->receivedMonth, member.receivedMonth);
 }
 
 TEST(LeagueFile, EveryCutOfAFileIsRefused) {
     std::string whole = EncodeTable({"Test League", *ParseFtnAddress("21:1/100"), "2026-12", 7, std::nullopt,
-                                     {Player("Ann", "1250.5"), Player("Bob", "300")}});
+                                     {Player("Ann", "1250.5"), Player("Bob", "300")}, {}, "2026-12-22 12:05"});
     for (std::size_t length = 0; length < whole.size(); ++length) {
         std::string problem;
         EXPECT_FALSE(DecodeTable(whole.substr(0, length), problem)) << length;
@@ -165,8 +194,8 @@ TEST(LeagueFile, AFileOutsideTheFormatIsRefusedAndSaysWhy) {
     const std::string good = head + "month 2026-12\nsequence 5\nplayer 250\tAnn\nend 6\n";
     std::string problem;
     ASSERT_TRUE(DecodeStandings(good, problem)) << problem;
-    std::string eleven;
-    for (int i = 0; i < 11; ++i) eleven += "player 250\tP" + std::to_string(i) + "\n";
+    std::string sixteen;
+    for (int i = 0; i < 16; ++i) sixteen += "player 250\tP" + std::to_string(i) + "\n";
     const struct {
         std::string bytes, problem;
     } cases[] = {
@@ -184,7 +213,9 @@ TEST(LeagueFile, AFileOutsideTheFormatIsRefusedAndSaysWhy) {
         {head + "month 2026-12\nsequence 5\nplayer 250\tAnn\x07\nend 6\n", "its player's name"},
         {head + "month 2026-12\nsequence 5\nplayer 250 Ann\nend 6\n", "a player line has 1 fields"},
         {head + "month 2026-12\nsequence 5\npath ../../etc/passwd\nend 6\n", "line 7 has the unknown key \"path\""},
-        {head + "month 2026-12\nsequence 5\n" + eleven + "end 16\n", "it names more than 10 players"},
+        {head + "month 2026-12\nsequence 5\n" + sixteen + "end 21\n", "it names more than 15 players"},
+        {head + "month 2026-12\nsequence 5\nplayer 250\tAnn\nmore 3\t250\nend 7\n", "its more line follows no full tie"},
+        {head + "month 2026-12\nsequence 5\nmore x\t250\nend 6\n", "its more line is no count and bank"},
         {head + "month 2026-12\nsequence 5\nx" + std::string(600, 'y') + "\nend 6\n", "line 7 is longer than 512"},
         {good + std::string(kLargestLeagueFile, '\n'), "it is larger than 16384 bytes"},
     };
@@ -199,7 +230,7 @@ TEST(LeagueFile, AFileOutsideTheFormatIsRefusedAndSaysWhy) {
 TEST(LeagueTable, PlacesTheRichestFirstAndTwoOfOneNameOnTwoBbsesApart) {
     std::vector<LeagueEntry> players = {Player("Ann", "300", "21:1/102", "South BBS"), Player("Bob", "1.5E+03"),
                                         Player("Ann", "1250"), Player("Cy", "300", "21:1/101")};
-    std::vector<LeagueEntry> places = RankedPlaces(players);
+    std::vector<LeagueEntry> places = RankedPlaces(players).rows;
     ASSERT_EQ(places.size(), 4u);
     const char* expected[][2] = {{"Bob", "21:1/101"}, {"Ann", "21:1/101"}, {"Cy", "21:1/101"}, {"Ann", "21:1/102"}};
     for (std::size_t i = 0; i < places.size(); ++i) {
@@ -207,13 +238,106 @@ TEST(LeagueTable, PlacesTheRichestFirstAndTwoOfOneNameOnTwoBbsesApart) {
         EXPECT_EQ(FtnText(places[i].from), expected[i][1]) << i;
     }
     for (int i = 0; i < 12; ++i) players.push_back(Player("P" + std::to_string(i), std::to_string(i)));
-    EXPECT_EQ(RankedPlaces(players).size(), kLeaguePlaces);
+    EXPECT_EQ(RankedPlaces(players).rows.size(), kLeaguePlaces);
+}
+
+// Banks of a board, best first: "900 250*3 100" for 900, 250, 250, 250, 100.
+std::vector<std::string> Banks(const std::string& text) {
+    std::vector<std::string> banks;
+    std::istringstream words(text);
+    for (std::string word; words >> word;) {
+        std::size_t star = word.find('*');
+        int times = star == std::string::npos ? 1 : std::stoi(word.substr(star + 1));
+        for (int i = 0; i < times; ++i) banks.push_back(word.substr(0, star));
+    }
+    return banks;
+}
+
+TEST(LeagueTable, EqualBanksShareAPlaceAndTheCutNeverSplitsATie) {
+    const struct {
+        const char* banks;
+        const char* places;  // each row's place as the table prints it
+        std::size_t shown, hidden;
+    } cases[] = {
+        {"900 500 250 100", "#1) #2) #3) #4)", 4, 0},
+        {"900 250*3 100", "#1) =2) =2) =2) #5)", 5, 0},
+        {"250 250.0 2.5E+02", "=1) =1) =1)", 3, 0},
+        // Twelve rows, the tenth and eleventh equal: the cut takes the whole tie.
+        {"900*3 800 700 600 500 400 300*2 200", "=1) =1) =1) #4) #5) #6) #7) #8) =9) =9) #11)", 10, 0},
+        {"12 11 10 9 8 7 6 5 4 3*3 2", "#1) #2) #3) #4) #5) #6) #7) #8) #9) =10) =10) =10) #13)", 12, 0},
+        // A tie past fifteen rows: fifteen shown, the rest of it counted, nobody below.
+        {"900 800 250*20 100", "", 15, 7},
+        {"250*30", "", 15, 15},
+        {"12 11 10 9 8 7 6 5 4 3 2 1", "", 10, 0},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> banks = Banks(c.banks);
+        std::vector<SharedPlace> places = SharedPlaces(banks);
+        if (*c.places) {
+            std::string printed;
+            for (const SharedPlace& place : places) printed += (printed.empty() ? "" : " ") + PlaceText(place);
+            EXPECT_EQ(printed, c.places) << c.banks;
+        }
+        BoardCut cut = CutBoard(banks, kLeaguePlaces, kLeagueRowsAtMost);
+        EXPECT_EQ(cut.shown, c.shown) << c.banks;
+        EXPECT_EQ(cut.hidden, c.hidden) << c.banks;
+    }
+    // Rows a shorter list left out count with the tie they belong to, and only with it.
+    std::vector<std::string> banks = Banks("900 250*14");
+    EXPECT_EQ(CutBoard(banks, 10, 15, {{6, "250"}}).hidden, 6u);
+    EXPECT_EQ(CutBoard(banks, 10, 15, {{6, "100"}}).hidden, 0u);
+}
+
+TEST(LeagueTable, TheBestOfALongListKeptInPassingRankAsTheWholeListDoes) {
+    // Lists of many ties, as a month leaves the players at the bank they start with.
+    std::mt19937 generator(7);
+    for (int round = 0; round < 200; ++round) {
+        std::vector<LeagueEntry> players;
+        int count = static_cast<int>(generator() % 60), spread = 1 + static_cast<int>(generator() % 6);
+        BestPlayers best;
+        for (int i = 0; i < count; ++i) {
+            LeagueEntry player = Player("P" + std::to_string(generator() % 1000), std::to_string(250 * (generator() % spread)));
+            players.push_back(player);
+            best.Offer(player, NumberValue(player.bank));
+        }
+        RankedBoard whole = RankedPlaces(players), kept = best.Board();
+        ASSERT_EQ(kept.rows, whole.rows) << round;
+        ASSERT_EQ(kept.leftOut, whole.leftOut) << round;
+    }
+}
+
+TEST(LeagueTable, TwoBbsesRankTheSameTiesAlikeWhateverOrderTheyCameIn) {
+    LeagueConfig config = *ParseLeagueConfig(kHubConfig, "league.cfg").config;
+    const LeagueMember& north = config.members[0];
+    const LeagueMember& point = config.members[1];
+    std::vector<LeagueEntry> northPlayers, pointPlayers;
+    for (int i = 0; i < 8; ++i) northPlayers.push_back(Player("N" + std::to_string(i), "250"));
+    for (int i = 0; i < 9; ++i) pointPlayers.push_back(Player("P" + std::to_string(i), i < 2 ? "900" : "250"));
+    Standings fromNorth = Sent("21:1/101", 5, northPlayers), fromPoint = Sent("21:1/102.7", 5, pointPlayers);
+    fromPoint.bbs = "Point BBS";
+    for (LeagueEntry& player : fromPoint.players) player.bbs = "Point BBS";
+    std::string tables[2];
+    for (int order = 0; order < 2; ++order) {
+        HubState state{"Test League", "2026-12", 0, std::nullopt, {}, {}, {}, {}};
+        ASSERT_EQ(TakeStandings(state, config, order ? point : north, order ? fromPoint : fromNorth), "");
+        ASSERT_EQ(TakeStandings(state, config, order ? north : point, order ? fromNorth : fromPoint), "");
+        tables[order] = PlainLeagueTable(TableOf(state, config, 10, "2026-12-22 12:05"));
+    }
+    EXPECT_EQ(tables[0], tables[1]);
+    // 2 at $900, then 15 at $250: 13 of them shown as the third place shared, 2 counted.
+    const std::string& table = tables[0];
+    EXPECT_NE(table.find("   =1)  P0 "), std::string::npos) << table;
+    EXPECT_NE(table.find("   =3)  N0 "), std::string::npos) << table;
+    EXPECT_NE(table.find("\r\n        and 2 more at $250\r\n        as of 12-22-2026 at 12:05\r\n"), std::string::npos)
+        << table;
+    EXPECT_EQ(std::count(table.begin(), table.end(), '='), 15);
 }
 
 TEST(LeagueTable, TheHubTakesOnlyNewStandingsOfItsMembersForItsMonth) {
     LeagueConfig config = *ParseLeagueConfig(kHubConfig, "league.cfg").config;
-    HubState state{"Test League", "2026-12", 0, std::nullopt, {}, {}};
-    ASSERT_EQ(TakeStandings(state, config, Sent("21:1/101", 5, {Player("Ann", "900"), Player("Bob", "100")})), "");
+    const LeagueMember& north = config.members[0];
+    HubState state{"Test League", "2026-12", 0, std::nullopt, {}, {}, {}, {}};
+    ASSERT_EQ(TakeStandings(state, config, north, Sent("21:1/101", 5, {Player("Ann", "900"), Player("Bob", "100")})), "");
     const HubState before = state;
 
     Standings otherLeague = Sent("21:1/101", 6, {});
@@ -224,33 +348,35 @@ TEST(LeagueTable, TheHubTakesOnlyNewStandingsOfItsMembersForItsMonth) {
     } refused[] = {
         {Sent("21:1/101", 5, {Player("Ann", "99999")}), "its sequence number 5 is not above 5, the last taken from 21:1/101"},
         {Sent("21:1/101", 4, {}), "its sequence number 4 is not above 5"},
-        {Sent("21:1/103", 9, {}), "it comes from 21:1/103, which is no member of the league"},
-        {Sent("21:1/100", 9, {}), "it comes from 21:1/100, which is no member"},
+        // In north's box, whatever it says it is: another member's standings, a stranger's.
+        {Sent("21:1/102.7", 9, {Player("Mallory", "99999")}),
+         "it says it is from 21:1/102.7, and it came in the box /var/spool/ftn/in/north of 21:1/101"},
+        {Sent("21:1/103", 9, {}), "it says it is from 21:1/103, and it came in the box"},
         {Sent("21:1/101", 9, {}, "2026-11"), "it is of the month 2026-11, and the league is in 2026-12"},
         {otherLeague, "it is of the league \"Another League\", not of Test League"},
     };
     for (const auto& r : refused) {
-        std::string problem = TakeStandings(state, config, r.standings);
+        std::string problem = TakeStandings(state, config, north, r.standings);
         EXPECT_EQ(problem.substr(0, r.problem.size()), r.problem) << problem;
         EXPECT_EQ(EncodeHubState(state), EncodeHubState(before));
     }
     // Newer standings of a member stand in for its earlier ones.
-    ASSERT_EQ(TakeStandings(state, config, Sent("21:1/101", 6, {Player("Ann", "950")})), "");
-    ASSERT_EQ(TakeStandings(state, config, Sent("21:1/102.7", 1, {Player("Ann", "400")})), "");
-    LeagueTable table = TableOf(state, config, 10);
+    ASSERT_EQ(TakeStandings(state, config, north, Sent("21:1/101", 6, {Player("Ann", "950")})), "");
+    ASSERT_EQ(TakeStandings(state, config, config.members[1], Sent("21:1/102.7", 1, {Player("Ann", "400")})), "");
+    LeagueTable table = TableOf(state, config, 10, "2026-12-22 12:05");
     ASSERT_EQ(table.places.size(), 2u);
     EXPECT_EQ(table.places[0].bank, "950");
     EXPECT_EQ(FtnText(table.places[1].from), "21:1/102.7");
     // A member taken off the list leaves the table.
     config.members.pop_back();
-    EXPECT_EQ(TableOf(state, config, 11).places.size(), 1u);
+    EXPECT_EQ(TableOf(state, config, 11, "2026-12-22 12:05").places.size(), 1u);
 }
 
 TEST(LeagueTable, TheFirstMergeOfAMonthKeepsLastMonthsBestAsChampion) {
     LeagueConfig config = *ParseLeagueConfig(kHubConfig, "league.cfg").config;
-    HubState state{"Test League", "2026-11", 0, std::nullopt, {}, {}};
-    ASSERT_EQ(TakeStandings(state, config, Sent("21:1/101", 5, {Player("Ann", "900")}, "2026-11")), "");
-    TakeOwnPlayers(state, config, {Player("Hal", "1900")});
+    HubState state{"Test League", "2026-11", 0, std::nullopt, {}, {}, {}, {}};
+    ASSERT_EQ(TakeStandings(state, config, config.members[0], Sent("21:1/101", 5, {Player("Ann", "900")}, "2026-11")), "");
+    TakeOwnPlayers(state, config, {{Player("Hal", "1900")}, {}});
     EnterMonth(state, "2026-12");
     ASSERT_TRUE(state.champion);
     EXPECT_EQ(state.champion->name, "Hal");
@@ -266,7 +392,7 @@ TEST(LeagueTable, TheFirstMergeOfAMonthKeepsLastMonthsBestAsChampion) {
 TEST(LeagueTable, TheFilesShowEachPlaceWithItsBbsInTheScoreboardsColumns) {
     LeagueTable table{"Test League", *ParseFtnAddress("21:1/100"), "2026-12", 7,
                       Player("Hal", "1900", "21:1/100", "The Hub"),
-                      {Player("Ann", "1250.5"), Player("Ann", "300", "21:1/102", "South BBS")}};
+                      {Player("Ann", "1250.5"), Player("Ann", "300", "21:1/102", "South BBS")}, {}, {}};
     std::string plain = PlainLeagueTable(table);
     EXPECT_EQ(plain.find('\x1b'), std::string::npos);
     for (const char* line : {"             Test League, December 2026\r\n",
