@@ -28,15 +28,6 @@ std::string ArchiveName(std::string_view date) {
     return "CRAPSUSR." + std::string(date.substr(6, 4)) + "-" + std::string(date.substr(0, 2));
 }
 
-std::string PrintableText(std::string_view text) {
-    std::string printable;
-    for (char c : text) {
-        auto byte = static_cast<unsigned char>(c);
-        if (byte >= 32 && byte != 127 && byte != 255) printable += c;
-    }
-    return printable;
-}
-
 namespace {
 
 constexpr std::size_t kPlaysOffset = kNameWidth + kDateWidth;
