@@ -347,7 +347,8 @@ void ReadDropFile(Door& door) {
         HandleFileError(door, reading.failure, 0, file, reading.problem);
         return;
     }
-    if (reading.saidLocal.said && TakeCallerOfALocalFile(door, reading.saidLocal, file)) reading.ansi = reading.saidLocal.ansi;
+    if (reading.saidLocal.said && TakeCallerOfALocalFile(door, reading.saidLocal, file))
+        reading.ansi = reading.saidLocal.ansi;
     if (reading.ansi == AnsiChoice::kOn) {
         session.useAnsi = true;
         EnableAnsi(door);

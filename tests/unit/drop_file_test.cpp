@@ -630,7 +630,8 @@ TEST_F(Door32StartUp, CommTypeZeroWithNoSignOfACallerIsALocalVisitWithoutAPort) 
 TEST_F(Door32StartUp, ACallerThatTheFileTellsOfIsARemoteVisitWithNoSysopKeyForThem) {
     const std::string synchronet =
         "0\n-1\n38400\nSynchronet BBS for Linux  Version 3.21a\n5\nJane Caller\nJane Caller\n50\n60\n1\n1\n";
-    const std::string envy = "0\r\n4\r\n38400\r\nEnvy 0.1-6c10b02\r\n1\r\nJane Caller\r\nJane Caller\r\n10\r\n60\r\n1\r\n1\r\n";
+    const std::string envy =
+        "0\r\n4\r\n38400\r\nEnvy 0.1-6c10b02\r\n1\r\nJane Caller\r\nJane Caller\r\n10\r\n60\r\n1\r\n1\r\n";
     const struct {
         const char* what;
         std::string file;
@@ -668,8 +669,8 @@ TEST_F(Door32StartUp, ACallerThatTheFileTellsOfIsARemoteVisitWithNoSysopKeyForTh
         EXPECT_EQ(fake.line.sent.find("dropped to DOS"), std::string::npos) << c.what;
         EXPECT_NE(fake.line.sent.find("Do you wish to use ANSI graphics?"), std::string::npos) << c.what;
         std::string log = folder.Read("door.ERR");
-        EXPECT_EQ(log, "VORMISTADE CRAPS: DOOR32.SYS drop file door32.sys says comm type 0, a local visit, but has " + c.sign +
-                           ": the visit was taken as a remote caller's, " +
+        EXPECT_EQ(log, "VORMISTADE CRAPS: DOOR32.SYS drop file door32.sys says comm type 0, a local visit, but has " +
+                           c.sign + ": the visit was taken as a remote caller's, " +
                            (c.openText.rfind("HANDLE", 0) == 0 ? "on that socket" : "on standard input and output") +
                            "; have the BBS write comm type 2 for this door\r\n")
             << c.what;

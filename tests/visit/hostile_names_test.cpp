@@ -44,7 +44,8 @@ bool OnlyTheBoardsOwnSequences(const std::string& board) {
 
 TEST_F(DoorTest, AHostileNameActsOnNoTerminalThroughAWholeVisit) {
     platform.clock.Set(1991, 3, 15, 10, 0, 0);
-    dir.Write("craps.cfg", "The Pit BBS\r\nJohn\r\nSysop\r\nDOOR.SYS\r\nDOOR.SYS\r\nSCORES.TXT\r\nSCORES.ANS\r\n3\r\nNO\r\n");
+    dir.Write("craps.cfg",
+              "The Pit BBS\r\nJohn\r\nSysop\r\nDOOR.SYS\r\nDOOR.SYS\r\nSCORES.TXT\r\nSCORES.ANS\r\n3\r\nNO\r\n");
     std::string dropFile = "COM1:\r\n2400\r\n8\r\n";
     for (int line = 4; line <= 9; ++line) dropFile += "\r\n";
     dropFile += kHostileName + "\r\n";
