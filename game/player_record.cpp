@@ -30,15 +30,6 @@ std::string ArchiveName(std::string_view date) {
     return "CRAPSUSR." + std::string(date.substr(6, 4)) + "-" + std::string(date.substr(0, 2));
 }
 
-std::string PrintableText(std::string_view text) {
-    std::string printable;
-    for (char c : text) {
-        auto byte = static_cast<unsigned char>(c);
-        if (byte >= 32 && byte != 127 && byte != 255) printable += c;
-    }
-    return printable;
-}
-
 float BankValue(std::string_view bank) {
     // Blanks, a sign, digits with perhaps a point: at most fifteen digits, so that the
     // digits as a whole number and the power of ten are both exact as doubles, and their

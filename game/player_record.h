@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "common/door.h"
+#include "platform/ascii_text.h"
 #include "terminal/exits.h"
 
 namespace craps {
@@ -32,8 +33,6 @@ bool IsRecordDate(std::string_view date);
 // Where a hand-over keeps the month that ended, from the date of a record of that month:
 // CRAPSUSR.YYYY-MM beside the player file.
 std::string ArchiveName(std::string_view date);
-// The text without the bytes a name cannot show (controls, NUL, 255).
-std::string PrintableText(std::string_view text);
 
 // A bank's value exactly as NumberValue reads it, without its cost for the plain texts
 // the door writes (" 250", "-40", " 262.5"): every bank of the month is read at a hand-over.

@@ -20,7 +20,11 @@ std::string NameColumn(const std::string& name) { return FitField(name, kNameWid
 
 std::string Place(std::size_t index) { return "#" + std::to_string(index + 1) + ") "; }
 
-std::string FirstLine(const std::string& bytes) { return bytes.substr(0, bytes.find_first_of("\r\n")); }
+// The champion's line as the scoreboards show it: a file edited by hand, or written by an
+// older copy of the door, may hold anything.
+std::string FirstLine(const std::string& bytes) {
+    return PrintableText(bytes.substr(0, bytes.find_first_of("\r\n")));
+}
 
 // The champion text as the file holds it, without creating or mending the file.
 std::string PeekChampion(Door& door) {

@@ -158,7 +158,9 @@ void PlaceInTopFive(TopFive& top, const PlayerRecord& record) {
             top.name[below] = top.name[below - 1];
         }
         top.score[place] = record.bank;
-        top.name[place] = record.name;
+        // A record an older copy of the door wrote may hold a name as raw as its drop
+        // file gave it; the scoreboards show it printable, cut to the name's width.
+        top.name[place] = FitField(PrintableText(record.name), kNameWidth);
         return;
     }
 }

@@ -48,4 +48,19 @@ bool SameLetters(std::string_view one, std::string_view other) {
            std::equal(one.begin(), one.end(), other.begin(), [](char a, char b) { return UpperCase(a) == UpperCase(b); });
 }
 
+std::string PrintableText(std::string_view text) {
+    std::string printable;
+    printable.reserve(text.size());
+    for (char c : text) {
+        auto byte = static_cast<unsigned char>(c);
+        if (byte >= 32 && byte != 127) {
+            printable += c;
+        } else {
+            printable += '^';
+            printable += static_cast<char>(byte ^ 0x40);
+        }
+    }
+    return printable;
+}
+
 }  // namespace craps

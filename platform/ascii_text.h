@@ -32,4 +32,10 @@ std::string LowerCased(std::string_view text);
 // Whether two texts are the same but for the letter case: "door.sys" is "DOOR.SYS".
 bool SameLetters(std::string_view one, std::string_view other);
 
+// A text from outside (a caller's name, a line of a file) as it may be shown on a screen or
+// written into a file or a log: each control byte (0 to 31, and 127) in the caret form a
+// terminal shows it in, ESC as "^[", BEL as "^G", DEL as "^?", so that no terminal that
+// is shown the text acts on it. Code page 437's characters (128 to 255) stay.
+std::string PrintableText(std::string_view text);
+
 }  // namespace craps

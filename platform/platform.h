@@ -221,6 +221,12 @@ public:
     virtual void Warn(std::string_view text) = 0;
     // A setting from the door's environment (the BBS's command sets them); empty when unset.
     virtual std::string Setting(const std::string& name) = 0;
+    // Whether the descriptor is open in this process and is a socket: a caller's line that
+    // the BBS left open for the door.
+    virtual bool IsOpenSocket(int descriptor) = 0;
+    // The caller may reach the door's standard input even when the line is elsewhere (BBS
+    // software that relays the caller there too): from now on no local key is read there.
+    virtual void KeepKeysOffStandardInput() = 0;
     // Ends the run with the status. Never returns.
     [[noreturn]] void EndProgram(ExitStatus status) {
         End(status);

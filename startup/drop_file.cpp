@@ -48,7 +48,8 @@ DropReading Failure(int code, std::string problem) {
     return reading;
 }
 
-std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+// A field quoted in a message for the sysop, which standard error and door.ERR carry.
+std::string Quoted(std::string_view text) { return "\"" + PrintableText(text) + "\""; }
 
 // A file that stops before the last line the door reads is refused, naming the line.
 DropReading EndsBefore(std::size_t count, std::size_t needed) {
@@ -238,27 +239,64 @@ DropReading ReadDoor32(std::string_view bytes, DoorSession& session) {
     std::string commType = Trimmed(lines[1]);
     if (commType != "0" && commType != "1" && commType != "2")
         return Failure(error::kIllegalFunctionCall, "has the unknown comm type " + Quoted(lines[1]) + " on line 1");
+    std::string handle = Trimmed(lines[2]);
+    std::string speed = Trimmed(lines[3]);
+    bool handleNumber = AllDigits(handle) && handle.size() <= 9;
+    bool speedNumber = AllDigits(speed) && speed.size() <= 9;
+    AnsiChoice emulation = NumberValue(lines[10]) >= 1 ? AnsiChoice::kOn : AnsiChoice::kOff;
     if (commType == "0") {
         MakeLocal(session);
+        // What a local file has on lines 2 and 3 is nobody's business but the BBS's: odd
+        // values there are no failure, only no sign of a caller.
+        reading.saidLocal.said = true;
+        if (handleNumber) reading.saidLocal.handle = static_cast<int>(std::stol(handle));
+        if (speedNumber) reading.saidLocal.speed = std::to_string(std::stol(speed));
+        reading.saidLocal.ansi = emulation;
         return reading;
     }
-    std::string handle = Trimmed(lines[2]);
     if (handle == "0" || handle == "-1") {
         session.portName = kStdioPort;
-    } else if (AllDigits(handle) && handle.size() <= 9) {
+    } else if (handleNumber) {
         session.portName = kHandlePort + std::to_string(std::stol(handle));
     } else {
         return Failure(error::kBadFileNameOrNumber, "has the handle " + Quoted(lines[2]) + " on line 2");
     }
-    std::string speed = Trimmed(lines[3]);
     session.speedField = "line 3";
     if (speed.empty()) speed = "0";
     if (!AllDigits(speed) || speed.size() > 9)
         return Failure(error::kIllegalFunctionCall, "has the speed " + Quoted(lines[3]) + " on line 3");
     session.callerSpeed = std::to_string(std::stol(speed));
-    reading.ansi = NumberValue(lines[10]) >= 1 ? AnsiChoice::kOn : AnsiChoice::kOff;
+    reading.ansi = emulation;
     session.lineSettings = kEightBitSettings;
     return reading;
+}
+
+// A DOOR32.SYS of comm type 0 that tells of a caller all the same is a remote visit: a
+// caller at the sysop's keys would have a shell one key away. The caller is on the socket
+// that line 2 names when it is one, else where such BBS software puts a caller, on the
+// door's standard input and output. Returns whether the visit became remote.
+bool TakeCallerOfALocalFile(Door& door, const DropReading::SaidLocal& saidLocal, const DoorFile& file) {
+    DoorSession& session = door.session;
+    bool onSocket = saidLocal.handle >= 0 && door.platform.IsOpenSocket(saidLocal.handle);
+    bool hasSpeed = !saidLocal.speed.empty() && saidLocal.speed != "0";
+    if (!onSocket && !hasSpeed) return false;
+    session.isLocal = false;
+    session.baudText.clear();
+    session.portName = onSocket && saidLocal.handle != 0 ? kHandlePort + std::to_string(saidLocal.handle) : kStdioPort;
+    session.callerSpeed = saidLocal.speed.empty() ? "0" : saidLocal.speed;
+    session.speedField = "line 3";
+    session.lineSettings = kEightBitSettings;
+    // The BBS that thinks the door local may relay the caller to the door's standard input
+    // as well as handing over the socket: no key of the sysop's is read there.
+    door.platform.KeepKeysOffStandardInput();
+    std::string sign = onSocket ? "the open socket " + std::to_string(saidLocal.handle) + " on line 2"
+                                : "the speed " + saidLocal.speed + " on line 3";
+    std::string where = onSocket && saidLocal.handle != 0 ? "on that socket" : "on standard input and output";
+    NoteInErrorLog(door, FileProblem(door.files(), file,
+                                     "says comm type 0, a local visit, but has " + sign +
+                                         ": the visit was taken as a remote caller's, " + where +
+                                         "; have the BBS write comm type 2 for this door"));
+    return true;
 }
 
 // One kind to a line, as written here: fuzz/CMakeLists.txt builds a fuzz target from each.
@@ -297,6 +335,9 @@ void ReadDropFile(Door& door) {
     if (!dropFile.Take(file, bytes)) return;
 
     DropReading reading = kind->reader(bytes, session);
+    // The name goes on both screens, into the scoreboards, the logs and standard error: a
+    // BBS that lets a user pick any name must not reach a terminal through it.
+    session.callerName = PrintableText(session.callerName);
     if (reading.failure == error::kNone && !session.minutesField.empty() && !IsMinutes(session.minutesLeft)) {
         reading.failure = error::kIllegalFunctionCall;
         reading.problem = "has the minutes " + Quoted(session.minutesLeft) + " on " + session.minutesField +
@@ -306,6 +347,8 @@ void ReadDropFile(Door& door) {
         HandleFileError(door, reading.failure, 0, file, reading.problem);
         return;
     }
+    if (reading.saidLocal.said && TakeCallerOfALocalFile(door, reading.saidLocal, file))
+        reading.ansi = reading.saidLocal.ansi;
     if (reading.ansi == AnsiChoice::kOn) {
         session.useAnsi = true;
         EnableAnsi(door);

@@ -24,6 +24,16 @@ struct DropReading {
     AnsiChoice ansi = AnsiChoice::kUnchanged;
     int failure = error::kNone;
     std::string problem;
+    // A file that says the visit is local and yet tells of a caller on a line (a DOOR32.SYS
+    // of comm type 0 with a speed or a descriptor): BBS software that writes comm type 0 for
+    // every door does so for remote callers too. Whether the descriptor is an open socket
+    // only the machine can say, so ReadDropFile decides; the reader leaves the visit local.
+    struct SaidLocal {
+        bool said = false;
+        int handle = -1;     // line 2's descriptor, or -1 for none
+        std::string speed;   // line 3's digits, or empty
+        AnsiChoice ansi = AnsiChoice::kUnchanged;
+    } saidLocal;
 };
 
 // Lines 1 to 35 of a line-oriented drop file. Longer files are read to their end, but

@@ -23,7 +23,9 @@ void ArmSysopKeys(Door& door) {
     console.ArmHotKey(kF10, true);
 
     auto& actions = door.sysopKeys.actions;
-    actions[kAltD] = actions[kAltShiftD] = actions[kAltCapsD] = DropToDos;
+    // The key stays armed with the shell off: pressed, it says why nothing happens.
+    bool shellOff = ShellIsOff(door.platform.Setting(kShellSetting));
+    actions[kAltD] = actions[kAltShiftD] = actions[kAltCapsD] = shellOff ? RefuseShell : DropToDos;
     actions[kF10] = KickBackToBbs;
     actions[kF7] = SysopChat;
     door.sysopKeys.armed = true;

@@ -1,5 +1,6 @@
 #include "sysop/drop_to_dos.h"
 
+#include "platform/ascii_text.h"
 #include "terminal/colour.h"
 #include "terminal/input.h"
 #include "terminal/output.h"
@@ -36,6 +37,16 @@ void DropToDos(Door& door) {
     SendLine(door);
     ColouredLine(door, "Sysop has returned from DOS, You may now continue...", 14);
     SendLine(door, " ");
+}
+
+bool ShellIsOff(const std::string& setting) { return SameLetters(Trimmed(setting), "off"); }
+
+void RefuseShell(Door& door) {
+    ScreenModel& screen = door.screen();
+    // On a line of its own, so that a prompt the key interrupted stays readable above it.
+    if (screen.Column() > 1) screen.NewLine();
+    WriteLocal(door, "Drop to shell is off (CRAPS_SHELL=off)");
+    screen.NewLine();
 }
 
 }  // namespace craps

@@ -31,12 +31,9 @@ const char* EndWord(int status) {
     }
 }
 
-// A field of the log: its tabs and line ends would break the line apart.
-std::string Field(std::string text) {
-    for (char& c : text)
-        if (static_cast<unsigned char>(c) < 32 || c == 127) c = ' ';
-    return text;
-}
+// A field of the log, printable: its tabs and line ends would break the line apart, and
+// its escape sequences would act on the terminal of whoever reads the log.
+std::string Field(const std::string& text) { return PrintableText(text); }
 
 std::string Bank(float bank) {
     std::string text = NumberText(bank);

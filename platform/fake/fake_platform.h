@@ -9,6 +9,7 @@
 #include <map>
 #include <functional>
 #include <memory>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -108,6 +109,8 @@ public:
         auto found = settings.find(name);
         return found == settings.end() ? std::string() : found->second;
     }
+    bool IsOpenSocket(int descriptor) override { return openSockets.count(descriptor) > 0; }
+    void KeepKeysOffStandardInput() override { keysOffStandardInput = true; }
 
     // The script. Times are seconds from now on the fake clock.
     void TypeLocal(const std::string& text, double after = 0);  // CR in text is Enter
@@ -123,6 +126,9 @@ public:
     std::vector<std::string> warnings;
     // The environment the door is started with.
     std::map<std::string, std::string> settings;
+    // The descriptors that are open sockets in the door's process, as a BBS leaves them.
+    std::set<int> openSockets;
+    bool keysOffStandardInput = false;  // the door said no local key may come from there
     std::function<void()> onShell;  // runs in place of the sysop's shell
     int shellRuns = 0;
     double giveUpAfter = 24 * 3600;  // seconds of waiting with an empty script

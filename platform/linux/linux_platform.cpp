@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -70,7 +71,8 @@ void LinuxPlatform::TakeConsole() {
     consoleTaken_ = true;
     const char* device = std::getenv("CRAPS_CONSOLE");
     if (device == nullptr || *device == '\0') {
-        if (!line_.UsesStdio() && terminal_.Start(STDIN_FILENO) && !terminal_.Note().empty()) Warn(terminal_.Note());
+        if (!line_.UsesStdio() && !keysOffStandardInput_ && terminal_.Start(STDIN_FILENO) && !terminal_.Note().empty())
+            Warn(terminal_.Note());
         return;
     }
     std::string problem;
@@ -209,6 +211,17 @@ void LinuxPlatform::Warn(std::string_view text) { warnings_.emplace_back(text); 
 std::string LinuxPlatform::Setting(const std::string& name) {
     const char* value = std::getenv(name.c_str());
     return value == nullptr ? std::string() : std::string(value);
+}
+
+bool LinuxPlatform::IsOpenSocket(int descriptor) {
+    struct stat info {};
+    return descriptor >= 0 && ::fstat(descriptor, &info) == 0 && S_ISSOCK(info.st_mode);
+}
+
+void LinuxPlatform::KeepKeysOffStandardInput() {
+    keysOffStandardInput_ = true;
+    // A console already on standard input gives it up; one on CRAPS_CONSOLE's device stays.
+    if (terminal_.Active() && !consoleOnDevice_) terminal_.Shutdown();
 }
 
 void LinuxPlatform::WriteWarnings(std::FILE* sink) {

@@ -42,6 +42,8 @@ public:
     void RunShell() override;
     void Warn(std::string_view text) override;
     std::string Setting(const std::string& name) override;
+    bool IsOpenSocket(int descriptor) override;
+    void KeepKeysOffStandardInput() override;
 
 protected:
     void End(ExitStatus status) override;
@@ -65,6 +67,7 @@ private:
     bool consoleTaken_ = false;
     bool consoleOnDevice_ = false;
     bool lineChecked_ = false;
+    bool keysOffStandardInput_ = false;
     std::optional<std::chrono::steady_clock::time_point> cutOffSince_;
     // Cleared when the keyboard was found empty, set when a wait saw it stir: the many
     // looks at the keyboard between two waits then cost no system call each.

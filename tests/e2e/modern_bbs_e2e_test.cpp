@@ -322,6 +322,94 @@ TEST(ModernBbs, ACrapsConsoleThatIsTheCallersOwnTerminalIsNotUsed) {
     EXPECT_EQ(caller.master.received.find("CRAPS_CONSOLE"), std::string::npos);
 }
 
+// BBS software that writes DOOR32.SYS comm type 0, a local visit, for every door, remote
+// callers included. Synchronet, for a door of standard I/O: handle -1, the caller's rate,
+// LF line ends; the caller on the door's pty. The caller tries every sysop key.
+TEST(ModernBbs, SynchronetsCommTypeZeroForAStandardIoDoorIsARemoteVisitWithoutTheSysopsKeys) {
+    testing::TempDir dir;
+    WriteShell(dir);
+    WriteConfiguration(dir, "DOOR32.SYS", "DOOR32.SYS");
+    dir.Write("DOOR32.SYS", "0\n-1\n38400\nSynchronet BBS for Linux  Version 3.21a\n5\nJane Caller\nJane Caller\n"
+                            "50\n60\n1\n1\n");
+    Pty caller;
+    ASSERT_GE(caller.slave, 0);
+    DoorRun door({dir.Path(), "craps.cfg", caller.slave, true, -1, {{"SHELL", dir.File("shell.sh")}}});
+    door.Watch(caller.master);
+    ASSERT_TRUE(door.Sees(caller.master, kAnsiQuestion));
+    caller.master.Send("\x1b" "d\x1b" "D\x1b[21~\x1b[18~\r");
+    ASSERT_TRUE(door.Sees(caller.master, kAnsiQuestion, 2));
+    caller.master.Send("n\r");
+    ASSERT_TRUE(door.Sees(caller.master, "VERSION 3.0"));
+    caller.master.Send("\r");
+    ASSERT_TRUE(door.Sees(caller.master, kMenuPrompt));
+    caller.master.Send("\x1b" "d\x1b[21~\x1b[18~\r");
+    ASSERT_TRUE(door.Sees(caller.master, kMenuPrompt, 2));
+    caller.master.Send("q\r");
+    ASSERT_TRUE(door.Sees(caller.master, "VORMISTADE CRAPS SCOREBOARD"));
+    caller.master.Send("\r");
+    EXPECT_EQ(door.Exit(), 0);
+
+    const std::string& seen = caller.master.received;
+    EXPECT_EQ(seen.find(kSmcup), std::string::npos);
+    EXPECT_EQ(seen.find("[ALT-D]=Drop to DOS"), std::string::npos);
+    EXPECT_EQ(seen.find("dropped to DOS"), std::string::npos);
+    EXPECT_EQ(seen.find("Kicking back"), std::string::npos);
+    EXPECT_EQ(caller.master.Count("Enter Choice: d[21~[18~\r\n"), 1u);
+    EXPECT_FALSE(dir.Exists("shell-ran"));
+    std::string log = dir.Read("door.ERR");
+    EXPECT_NE(log.find("says comm type 0, a local visit, but has the speed 38400 on line 3"), std::string::npos) << log;
+    EXPECT_EQ(log.find("comm type 0", log.find("comm type 0") + 1), std::string::npos) << "noted once: " << log;
+}
+
+// Envy, for every door: its own socket's descriptor on line 2, 38400, CR LF. Envy runs the
+// door on a pty that it feeds with what the caller types, and leaves the socket open in
+// the door as well: the door takes the caller on the socket, and no key that reaches the
+// pty is the sysop's.
+TEST(ModernBbs, EnvysCommTypeZeroWithItsSocketIsARemoteVisitOnThatSocket) {
+    testing::TempDir dir;
+    WriteShell(dir);
+    int pair[2];
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair), 0);
+    Wire caller{pair[1], {}};
+    int handle = pair[0];
+    WriteConfiguration(dir, "DOOR32.SYS", "door32.sys");
+    dir.Write("door32.sys", "0\r\n" + std::to_string(handle) +
+                                "\r\n38400\r\nEnvy 0.1-6c10b02\r\n1\r\nJane Caller\r\njane\r\n10\r\n60\r\n1\r\n1\r\n");
+    Pty relay;  // Envy's pty, the door's standard input and output
+    ASSERT_GE(relay.slave, 0);
+    DoorRun door({dir.Path(), "craps.cfg", relay.slave, true, handle, {{"SHELL", dir.File("shell.sh")}}});
+    ::close(handle);
+    door.Watch(caller);
+    door.Watch(relay.master);
+    ASSERT_TRUE(door.Sees(caller, kAnsiQuestion));
+    // The sysop's keys, as Envy would pass a caller's on to the pty, and on the socket.
+    relay.master.Send("\x1b" "d\x1b" "D\x1b[21~\x1b[18~");
+    caller.Send("\x1b" "d\x1b[21~\r");
+    ASSERT_TRUE(door.Sees(caller, kAnsiQuestion, 2));
+    caller.Send("n\r");
+    ASSERT_TRUE(door.Sees(caller, "VERSION 3.0"));
+    caller.Send("\r");
+    ASSERT_TRUE(door.Sees(caller, kMenuPrompt));
+    relay.master.Send("\x1b" "d\x1b[21~");
+    caller.Send("q\r");
+    ASSERT_TRUE(door.Sees(caller, "VORMISTADE CRAPS SCOREBOARD"));
+    caller.Send("\r");
+    EXPECT_EQ(door.Exit(), 0);
+
+    EXPECT_FALSE(dir.Exists("shell-ran"));
+    EXPECT_EQ(caller.received.find("dropped to DOS"), std::string::npos);
+    EXPECT_EQ(caller.received.find("Kicking back"), std::string::npos);
+    // Nothing was drawn on the pty: no sysop's screen where the caller's keys arrive.
+    EXPECT_EQ(relay.master.received.find(kSmcup), std::string::npos);
+    EXPECT_EQ(relay.master.received.find("Drop to DOS"), std::string::npos);
+    std::string log = dir.Read("door.ERR");
+    EXPECT_NE(log.find("says comm type 0, a local visit, but has the open socket " + std::to_string(handle) +
+                       " on line 2: the visit was taken as a remote caller's, on that socket"),
+              std::string::npos)
+        << log;
+    caller.Close();
+}
+
 // SIGHUP when the BBS's caller drops, SIGTERM when the node shuts down: the visit ends as
 // a lost carrier does, at once, and writes nothing to the player file.
 TEST(ModernBbs, SighupAndSigtermEndTheVisitWithinASecondAndWriteNoRecord) {

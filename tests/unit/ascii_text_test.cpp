@@ -42,6 +42,29 @@ TEST(AsciiText, TrimsBlanksAndTellsDigits) {
     for (const char* other : {"", " 1", "1 ", "-1", "1.5", "0x1F", "\xB3"}) EXPECT_FALSE(AllDigits(other)) << other;
 }
 
+// Every control byte in the caret form a terminal shows it in, so that two names that
+// differ only in their controls stay apart; code page 437's own characters stay.
+TEST(AsciiText, MakesTextPrintableWithEachControlInCaretForm) {
+    using namespace std::string_literals;
+    const struct {
+        std::string text, printable;
+    } cases[] = {
+        {"Jane Caller", "Jane Caller"},
+        {"\x1b]52;c;ZXZpbA==\x07", "^[]52;c;ZXZpbA==^G"},  // a clipboard write
+        {"Eve\b\b\x1b[2J", "Eve^H^H^[[2J"},
+        {"\0\x01\x1f\x7f"s, "^@^A^_^?"},
+        {"tab\there\r\n", "tab^Ihere^M^J"},
+        {"\x80\x9a\xb3\xe1\xfe\xff", "\x80\x9a\xb3\xe1\xfe\xff"},  // Ç Ü │ ß ■ and the blank 255
+        {"^[ stays", "^[ stays"},
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(PrintableText(c.text), c.printable) << ::testing::PrintToString(c.text);
+        // Made printable once is made printable for good.
+        EXPECT_EQ(PrintableText(c.printable), c.printable);
+    }
+}
+
 TEST(AsciiText, SplitsLinesAsDosAndLinuxWriteThem) {
     const struct {
         const char* bytes;

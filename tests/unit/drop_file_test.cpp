@@ -618,11 +618,68 @@ TEST_F(Door32StartUp, AHandedOverSerialLineShowsItsSpeed) {
     EXPECT_EQ(screen().RowText(24, 60, 65), "(2400)");
 }
 
-TEST_F(Door32StartUp, CommTypeZeroIsALocalVisitWithoutAPort) {
+TEST_F(Door32StartUp, CommTypeZeroWithNoSignOfACallerIsALocalVisitWithoutAPort) {
     platform.PressLocal(SpecialKey(scan::kF10), 1);
-    EXPECT_EQ(StartWith(Door32({{1, "0"}})), ExitStatus::kSysopKick);
+    platform.openSockets = {0, 1, 2};  // but none that line 2 names
+    EXPECT_EQ(StartWith(Door32({{1, "0"}, {2, "7"}, {3, "0"}})), ExitStatus::kSysopKick);
     EXPECT_TRUE(platform.line.openText.empty());
     EXPECT_EQ(screen().RowText(24, 60, 66), "(Local)");
+    EXPECT_FALSE(platform.keysOffStandardInput);
+    EXPECT_FALSE(dir.Exists("door.ERR"));
+}
+
+// BBS software that writes comm type 0 for every door, remote callers included: the
+// files as Synchronet writes them for a door of standard I/O (handle -1, the caller's
+// rate, LF line ends) and as Envy writes them for every door (its socket's descriptor,
+// 38400, CR LF). A caller there is a remote caller, whose bytes are never the sysop's.
+TEST_F(Door32StartUp, ACallerThatTheFileTellsOfIsARemoteVisitWithNoSysopKeyForThem) {
+    const std::string synchronet =
+        "0\n-1\n38400\nSynchronet BBS for Linux  Version 3.21a\n5\nJane Caller\nJane Caller\n50\n60\n1\n1\n";
+    const std::string envy =
+        "0\r\n4\r\n38400\r\nEnvy 0.1-6c10b02\r\n1\r\nJane Caller\r\nJane Caller\r\n10\r\n60\r\n1\r\n1\r\n";
+    const struct {
+        const char* what;
+        std::string file;
+        std::set<int> sockets;  // open in the door's process
+        std::string openText;
+        std::string sign;       // what door.ERR says gave the caller away
+    } cases[] = {
+        {"Synchronet, standard I/O", synchronet, {}, "STDIO:38400,N,8,1,CS,DS,CD", "the speed 38400 on line 3"},
+        {"Envy, its socket open", envy, {4}, "HANDLE4:38400,N,8,1,CS,DS,CD", "the open socket 4 on line 2"},
+        {"Envy, its socket not left open", envy, {}, "STDIO:38400,N,8,1,CS,DS,CD", "the speed 38400 on line 3"},
+        {"a socket and no speed", "0\n5\n0\nBBS\n1\nJane Caller\nJane Caller\n10\n60\n1\n1\n", {5},
+         "HANDLE5:0,N,8,1,CS,DS,CD", "the open socket 5 on line 2"},
+        {"standard input a socket", "0\n0\n0\nBBS\n1\nJane Caller\nJane Caller\n10\n60\n1\n1\n", {0},
+         "STDIO:0,N,8,1,CS,DS,CD", "the open socket 0 on line 2"},
+    };
+    for (const auto& c : cases) {
+        TempDir folder;
+        FakePlatform fake(folder.Path());
+        Door visit(fake);
+        fake.openSockets = c.sockets;
+        folder.Write("craps.cfg", "The Pit BBS\r\nJohn\r\nSysop\r\ndoor32.sys\r\nDOOR32.SYS\r\nSCORES.TXT\r\n"
+                                  "SCORES.ANS\r\n1\r\nNO\r\n");
+        folder.Write("door32.sys", c.file);
+        fake.onShell = [] { ADD_FAILURE() << "a shell ran"; };
+        // The caller tries the sysop's keys as a terminal sends them: Alt+D in its forms,
+        // F10 and F7; then nothing more, until the idle limit ends the visit.
+        fake.CallerTypes("\x1b" "d\x1b" "D\x1b[21~\x1b[18~\x1bOR", 1);
+        std::optional<ExitStatus> status = RunToEnd([&] { RunDoor(visit, "craps.cfg"); });
+        EXPECT_EQ(status, ExitStatus::kIdle) << c.what;
+        EXPECT_EQ(fake.line.openText, c.openText) << c.what;
+        EXPECT_FALSE(visit.session.isLocal) << c.what;
+        EXPECT_TRUE(fake.keysOffStandardInput) << c.what;
+        EXPECT_EQ(fake.shellRuns, 0) << c.what;
+        EXPECT_EQ(fake.line.sent.find("Kicking back"), std::string::npos) << c.what;
+        EXPECT_EQ(fake.line.sent.find("dropped to DOS"), std::string::npos) << c.what;
+        EXPECT_NE(fake.line.sent.find("Do you wish to use ANSI graphics?"), std::string::npos) << c.what;
+        std::string log = folder.Read("door.ERR");
+        EXPECT_EQ(log, "VORMISTADE CRAPS: DOOR32.SYS drop file door32.sys says comm type 0, a local visit, but has " +
+                           c.sign + ": the visit was taken as a remote caller's, " +
+                           (c.openText.rfind("HANDLE", 0) == 0 ? "on that socket" : "on standard input and output") +
+                           "; have the BBS write comm type 2 for this door\r\n")
+            << c.what;
+    }
 }
 
 // The port's open text as each kind of drop file leads to it, opened on a pty as COM1 by

@@ -56,7 +56,7 @@ TEST_F(DamagedPlayerFile, OnlyARealDateOfAnotherMonthHandsTheMonthOver) {
         {"the date 02-30-1991", feb30 + rest, false, "Computer\r\n"},
         // The clock says March 1991: February's file is handed over and kept.
         {"a real date of another month", Record("Ann", "02-20-1991", " 900") + Record("Bob\x01\x1b", "02-21-1991", " 950"),
-         true, "Bob" + std::string(kNameWidth - 5, ' ') + "\r\n"},  // the name without its controls
+         true, "Bob^A^[" + std::string(kNameWidth - 5, ' ') + "\r\n"},  // the name's controls made printable
     };
     for (const auto& c : cases) {
         TempDir folder;

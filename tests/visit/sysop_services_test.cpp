@@ -7,6 +7,8 @@
 #include <string>
 
 #include "platform/keys.h"
+#include "platform/ascii_text.h"
+#include "startup/configuration.h"
 #include "sysop/arm_keys.h"
 #include "terminal/hot_keys.h"
 #include "terminal/input.h"
@@ -395,6 +397,52 @@ TEST_F(SysopTest, DropToDosOnALocalVisit) {
     EXPECT_EQ(platform.shellRuns, 1);
     EXPECT_TRUE(ScreenShows(screen(), "Sysop has returned from DOS, You may now continue..."));
     EXPECT_TRUE(platform.line.sent.empty());
+}
+
+// CRAPS_SHELL=off: every form of Alt+D, in remote and local visits alike, answers with one
+// line on the sysop's screen; the caller gets no byte of it and the prompt goes on.
+TEST_F(SysopTest, WithTheShellOffAltDSaysSoOnTheConsoleAndNothingElse) {
+    for (const char* value : {"off", "OFF", " Off "}) {
+        for (bool remote : {true, false}) {
+            TempDir folder;
+            FakePlatform fake(folder.Path());
+            Door visit(fake);
+            fake.settings["CRAPS_SHELL"] = value;
+            if (remote) {
+                visit.session.callerName = "Jane Caller";
+                visit.session.minutesLeft = "30";
+                visit.session.portName = "COM1";
+                fake.line.Open("COM1:2400,N,8,1,CS,DS,CD");
+                visit.portOpen = true;
+            } else {
+                SetLocalVisit(visit);
+            }
+            StartTimeLimit(visit);
+            ArmSysopKeys(visit);
+            fake.line.sent.clear();
+            fake.PressLocal(kAltDKey, 1);
+            fake.PressLocal(SpecialKey(scan::kD, kAltFlag | kShiftFlags), 2);
+            if (remote)
+                fake.CallerTypes("7\r", 4);
+            else
+                fake.TypeLocal("7\r", 4);
+            std::string typed = ReadInput(visit, 20, "Your bet? ");
+            EXPECT_EQ(typed, "7") << value;
+            EXPECT_EQ(fake.shellRuns, 0) << value;
+            EXPECT_EQ(fake.line.sent, remote ? "Your bet? 7\r" : "") << value;
+            int lines = 0;
+            for (int row = 1; row <= 23; ++row)
+                lines += Trimmed(visit.screen().RowText(row)) == "Drop to shell is off (CRAPS_SHELL=off)";
+            EXPECT_EQ(lines, 2) << value << (remote ? " remote" : " local");
+        }
+    }
+    // Any other value leaves the shell where it was.
+    platform.settings["CRAPS_SHELL"] = "on";
+    Remote();
+    PressAt(1, kAltDKey);
+    platform.CallerTypes("7\r", 4);
+    Prompt();
+    EXPECT_EQ(platform.shellRuns, 1);
 }
 
 struct ShellCase {
