@@ -1,8 +1,8 @@
 // The door's program: one run is one caller's visit, or one of the league's commands. See
 // the manual page (craps(6)) for the exit statuses.
+#include <cstdio>
 #include <cstdlib>
 #include <exception>
-#include <iostream>
 #include <string>
 
 #include "common/door.h"
@@ -19,8 +19,8 @@ int RunLeague(const std::string& command) {
     craps::LinuxClock clock;
     const char* setting = std::getenv(craps::kLeagueSetting);
     craps::LeagueRun run = craps::RunLeagueCommand(files, clock, setting ? setting : "", command);
-    (run.status == craps::LeagueStatus::kDone ? std::cout : std::cerr) << "craps league " << command << ": " << run.line
-                                                                          << std::endl;
+    std::fprintf(run.status == craps::LeagueStatus::kDone ? stdout : stderr, "craps league %s: %s\n", command.c_str(),
+                 run.line.c_str());
     return static_cast<int>(run.status);
 }
 
@@ -38,17 +38,17 @@ constexpr const char* kUsage =
 int main(int argc, char** argv) {
     // These two read no configuration and write no file, so they are safe anywhere.
     if (argc == 2 && std::string(argv[1]) == "--help") {
-        std::cout << kUsage;
+        std::fputs(kUsage, stdout);
         return 0;
     }
     if (argc == 2 && std::string(argv[1]) == "--version") {
-        std::cout << "craps (" << craps::kProgramTitle << ") " << CRAPS_PACKAGE_VERSION << "\n";
+        std::printf("craps (%s) %s\n", craps::kProgramTitle, CRAPS_PACKAGE_VERSION);
         return 0;
     }
     // A newcomer's first try: the refusal's one line, and no visit log left in whatever
     // folder this was typed in.
     if (argc == 1) {
-        std::cerr << "NO CONFIGURATION FILE GIVEN\n";
+        std::fputs("NO CONFIGURATION FILE GIVEN\n", stderr);
         return static_cast<int>(craps::ExitStatus::kRefused);
     }
     if (std::string(argv[1]) == "league") return RunLeague(argc == 3 ? argv[2] : "");

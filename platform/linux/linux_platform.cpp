@@ -76,6 +76,8 @@ void LinuxPlatform::TakeConsole() {
     }
     if (consoleTaken_) return;
     consoleTaken_ = true;
+    // Setting up the sysop's terminal takes a while: what the caller was sent goes first.
+    line_.Push();
     const char* device = std::getenv("CRAPS_CONSOLE");
     if (device == nullptr || *device == '\0') {
         if (!line_.UsesStdio() && terminal_.Start(STDIN_FILENO) && !terminal_.Note().empty()) Warn(terminal_.Note());
