@@ -73,6 +73,22 @@ TEST_F(PtyLine, BytesGoBothWaysUntouched) {
     EXPECT_EQ(fromCaller, "y\r\x1b" "d");
 }
 
+// What the door writes is gathered and goes to the caller in one write when the door
+// waits, or as soon as a buffer's worth has gathered; in order either way.
+TEST_F(PtyLine, WritesAreGatheredUntilTheDoorWaitsOrTheBufferIsFull) {
+    ASSERT_EQ(line.Open("COM2:2400,N,8,1,CS,DS,CD"), error::kNone);
+    for (const char* piece : {"Enter ", "Choice", ": "}) ASSERT_EQ(line.Write(piece), error::kNone);
+    pollfd ready{master, POLLIN, 0};
+    EXPECT_EQ(::poll(&ready, 1, 50), 0) << "nothing went out before the door waited";
+    EXPECT_EQ(ReadFromDoor(), "Enter Choice: ");
+    EXPECT_EQ(line.Unsent(), 0u);
+
+    const std::string screen(LinuxSerialLine::kGatherBytes, 'x');
+    ASSERT_EQ(line.Write(screen), error::kNone);
+    EXPECT_EQ(::poll(&ready, 1, 200), 1) << "a full buffer goes out without a wait";
+    EXPECT_EQ(ReadFromDoor(), screen);
+}
+
 TEST_F(PtyLine, APtyHasCarrierUntilTheCallerHangsUp) {
     ASSERT_EQ(line.Open("COM2:9600,N,8,1,CS,DS,CD"), error::kNone);
     std::uint8_t status = line.ModemStatus();
