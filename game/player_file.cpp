@@ -66,23 +66,32 @@ void FindOrCreatePlayer(Door& door) {
 
     PlayerRecord record;
     long number = 0;
-    bool found = false;
-    // Looking up and appending under one lock: two nodes cannot both append the same new
-    // player, nor append at the same place.
-    int failure = door.keptFiles().WithRecords(kPlayerFile, true, [&](RecordFile& file) {
-        // The date is read under the lock: a node that handed the month over before this
-        // one got the lock did so because the new month had begun, and a record of last
-        // month's date at the head of the new file would make the next start hand over again.
-        std::string today = Today(door);
-        int scanFailure = FindRecord(file, key, number, &record);
-        found = number > 0;
-        if (scanFailure || found) return scanFailure;
-        record = PlayerRecord{key, today, 0, NumberText(kNewBank)};
-        // A trailing piece of a record is written over: the new record starts on the
-        // record boundary.
-        number = RecordCount(file) + 1;
-        return file.WriteAt(RecordOffset(number), EncodeRecord(record));
+    // Most callers are filed already: the look is made under a shared lock, so that nodes
+    // starting together read the file side by side instead of one after another.
+    int failure = door.keptFiles().WithRecords(kPlayerFile, false, [&](RecordFile& file) {
+        return FindRecord(file, key, number, &record);
     });
+    bool found = !failure && number > 0;
+    if (!failure && !found) {
+        // A new player is appended under the exclusive lock, and looked for again once it is
+        // held: another node may have filed the same name, or appended at the same place,
+        // between the two locks.
+        failure = door.keptFiles().WithRecords(kPlayerFile, true, [&](RecordFile& file) {
+            // The date is read under the lock: a node that handed the month over before this
+            // one got the lock did so because the new month had begun, and a record of last
+            // month's date at the head of the new file would make the next start hand over
+            // again.
+            std::string today = Today(door);
+            int scanFailure = FindRecord(file, key, number, &record);
+            found = number > 0;
+            if (scanFailure || found) return scanFailure;
+            record = PlayerRecord{key, today, 0, NumberText(kNewBank)};
+            // A trailing piece of a record is written over: the new record starts on the
+            // record boundary.
+            number = RecordCount(file) + 1;
+            return file.WriteAt(RecordOffset(number), EncodeRecord(record));
+        });
+    }
     if (failure) HandleFileError(door, failure, operation::kFindPlayer, PlayerFile());
 
     door.player = record;

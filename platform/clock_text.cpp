@@ -4,6 +4,14 @@
 
 namespace craps {
 
+// A clock that knows no steadier time than its time of day: seconds since its epoch's
+// midnight, fractions included.
+double Clock::Steady() {
+    LocalTime now = Now();
+    return static_cast<double>(now.dayNumber) * 86400.0 + now.hour * 3600.0 + now.minute * 60.0 + now.second +
+           now.fraction;
+}
+
 std::string TimeText(const LocalTime& time) {
     char text[16];
     std::snprintf(text, sizeof text, "%02d:%02d:%02d", time.hour % 100, time.minute % 100,

@@ -56,10 +56,15 @@ public:
     virtual bool CharWaiting() = 0;
     // Reads one byte; only called after CharWaiting said yes.
     virtual int ReadChar(unsigned char& byte) = 0;
-    // Sends bytes as they are. What the caller's line cannot take at once (a caller whose
-    // program stopped reading, a full socket) is kept in order for Flush, never waited for.
+    // Sends bytes as they are. They may be gathered and go out together (at Push, at the
+    // platform's next wait, or once a few KiB have gathered), in order. What the caller's
+    // line cannot take at once (a caller whose program stopped reading, a full socket) is
+    // kept in order for Flush, never waited for.
     virtual int Write(std::string_view bytes) = 0;
-    // How many bytes of earlier writes still wait for the caller to take them.
+    // Sends what was gathered now, as far as the line takes it without waiting.
+    virtual int Push() { return 0; }
+    // How many bytes of earlier writes the line would not take when they were sent, and
+    // still wait for the caller to take them.
     virtual std::size_t Unsent() const { return 0; }
     // Waits at most the milliseconds for the line to take more of them.
     virtual int Flush(int milliseconds) {
@@ -176,6 +181,9 @@ class Clock {
 public:
     virtual ~Clock() = default;
     virtual LocalTime Now() = 0;
+    // Seconds on a clock that only moves on, at the pace of real time, whatever the time of
+    // day does (summer time, the sysop setting the clock): what pauses are measured on.
+    virtual double Steady();
 };
 
 std::string TimeText(const LocalTime& time);  // hh:mm:ss
@@ -212,9 +220,18 @@ public:
     virtual Clock& TheClock() = 0;
     virtual Random& TheRandom() = 0;
 
-    // Sleeps until a local key (and, when watchLine, a byte from the line or its hang-up)
-    // may be waiting, or until the milliseconds have passed. The one place the door waits.
-    virtual void WaitForInput(int milliseconds, bool watchLine) = 0;
+    // What a wait watches on the caller's line besides the local keys: nothing, the
+    // hang-up alone (a pause, which leaves the caller's keys for later), or the caller's
+    // bytes and the hang-up.
+    enum class LineWatch { kNothing, kHangUp, kInput };
+    // Sleeps until a local key may be waiting, the line has what the watch names, or the
+    // milliseconds have passed (a negative number: no limit). What was written to the
+    // line goes out first. The one place the door waits.
+    virtual void Wait(int milliseconds, LineWatch watch) = 0;
+    // A wait for a local key and, when watchLine, a byte from the line or its hang-up.
+    void WaitForInput(int milliseconds, bool watchLine) {
+        Wait(milliseconds, watchLine ? LineWatch::kInput : LineWatch::kNothing);
+    }
     // Runs the sysop's interactive shell on the local console and returns when it ends.
     virtual void RunShell() = 0;
     // A line for the sysop on standard error, shown after the terminal is restored.

@@ -1,9 +1,9 @@
 // The door's program: one run is one caller's visit, or one of the league's commands. See
 // the manual page (craps(6)) for the exit statuses.
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <exception>
-#include <iostream>
 #include <string>
 #include <vector>
 
@@ -37,8 +37,8 @@ int RunLeague(const std::vector<std::string>& words) {
             ? craps::LeagueRun{craps::LeagueStatus::kRefused, craps::kLeagueUsage}
             : craps::RunLeagueCommand(files, clock, setting ? setting : "", rest[0], rest.size() == 2 ? rest[1] : "");
     if (!quiet || run.WorthTelling())
-        (run.status == craps::LeagueStatus::kDone ? std::cout : std::cerr)
-            << "craps league " << (rest.empty() ? "" : rest[0]) << ": " << run.line << std::endl;
+        std::fprintf(run.status == craps::LeagueStatus::kDone ? stdout : stderr, "craps league %s: %s\n",
+                     rest.empty() ? "" : rest[0].c_str(), run.line.c_str());
     return static_cast<int>(run.status);
 }
 
@@ -56,17 +56,17 @@ constexpr const char* kUsage =
 int main(int argc, char** argv) {
     // These two read no configuration and write no file, so they are safe anywhere.
     if (argc == 2 && std::string(argv[1]) == "--help") {
-        std::cout << kUsage;
+        std::fputs(kUsage, stdout);
         return 0;
     }
     if (argc == 2 && std::string(argv[1]) == "--version") {
-        std::cout << "craps (" << craps::kProgramTitle << ") " << CRAPS_PACKAGE_VERSION << "\n";
+        std::printf("craps (%s) %s\n", craps::kProgramTitle, CRAPS_PACKAGE_VERSION);
         return 0;
     }
     // A newcomer's first try: the refusal's one line, and no visit log left in whatever
     // folder this was typed in.
     if (argc == 1) {
-        std::cerr << craps::kNoConfigurationGiven << "\n";
+        std::fprintf(stderr, "%s\n", craps::kNoConfigurationGiven);
         return static_cast<int>(craps::ExitStatus::kRefused);
     }
     if (std::string(argv[1]) == "league") return RunLeague(std::vector<std::string>(argv + 2, argv + argc));

@@ -234,6 +234,12 @@ void SendToCaller(Door& door, std::string_view bytes) {
     if (door.portOpen && door.line().Unsent() > 0) WaitForTheCallerToRead(door);
 }
 
+void FlushToCaller(Door& door) {
+    if (!door.remote() || !door.portOpen) return;
+    if (int failure = door.line().Push()) HandleError(door, failure, kLineOperation);
+    if (door.portOpen && door.line().Unsent() > 0) WaitForTheCallerToRead(door);
+}
+
 void WaitForTheCallerToRead(Door& door) {
     TerminalState& terminal = door.terminal;
     // What is written while this waits (the time limit's notice, a sysop key's text) only

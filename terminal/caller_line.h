@@ -16,6 +16,9 @@ namespace craps {
 // Sends bytes to a remote caller, translated for a UTF-8 caller; a device error goes to
 // the error handler, which may skip it. Nothing happens on a local visit.
 void SendToCaller(Door& door, std::string_view bytes);
+// Sends what was gathered for the caller now, before the door waits; a caller who takes
+// none of it is waited for as SendToCaller waits.
+void FlushToCaller(Door& door);
 // While the caller's line takes none of what was sent, watches the carrier, the sysop's
 // keys, the time limit and the idle limit, which end the visit as they do at a prompt.
 void WaitForTheCallerToRead(Door& door);

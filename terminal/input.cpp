@@ -58,9 +58,13 @@ std::string ReadInput(Door& door, std::size_t limit, std::string_view prompt) {
         }
         std::optional<Key> key = NextKey(door);
         if (!key) {
-            // Sleep until a key or a byte arrives; wake in time for the idle limit.
-            double left = terminal.inputDeadline - VisitSeconds(door) + 1;
-            int milliseconds = door.remote() ? static_cast<int>(std::clamp(left * 1000, 10.0, 1000.0)) : 1000;
+            // The echo and the prompt reach the caller before the door sleeps.
+            FlushToCaller(door);
+            // Asleep until a key, a byte or a hang-up comes, or the idle limit is up: the
+            // first second past the deadline. Nothing else is looked at here (the time
+            // limit and the minutes figure wait for the next line written), so a local
+            // visit sleeps until a key comes.
+            int milliseconds = door.remote() ? MillisecondsUntil(door, terminal.inputDeadline + 1) : -1;
             door.platform.WaitForInput(milliseconds, door.remote() && door.portOpen);
             continue;
         }

@@ -1,5 +1,8 @@
 #include "terminal/output.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "common/numbers.h"
 #include "terminal/colour.h"
 #include "terminal/exits.h"
@@ -67,6 +70,15 @@ double VisitSeconds(Door& door) {
            now.hour * 3600.0 + now.minute * 60.0 + now.second;
 }
 
+int MillisecondsUntil(Door& door, double visitSecond) {
+    LocalTime now = door.platform.TheClock().Now();
+    double seconds = static_cast<double>(now.dayNumber - door.clock.startDay) * 86400.0 + now.hour * 3600.0 +
+                     now.minute * 60.0 + now.second + now.fraction;
+    // Whole days at most: a wait is looked at again long before that.
+    double milliseconds = std::clamp(std::ceil((visitSecond - seconds) * 1000), 1.0, 86400000.0);
+    return static_cast<int>(milliseconds);
+}
+
 void SendLine(Door& door, std::string_view text) { SendPiece(door, text, true); }
 
 void SendText(Door& door, std::string_view text) { SendPiece(door, text, false); }
@@ -89,12 +101,22 @@ void PressEnter(Door& door) {
 }
 
 void IdleSteps(Door& door, int steps) {
-    for (int step = 0; step < steps; ++step) {
+    if (steps <= 0) return;
+    Clock& clock = door.platform.TheClock();
+    double end = clock.Steady() + steps / 1000.0;
+    // One sleep for the whole pause, woken early only by what the pause acts on: a sysop's
+    // key, and a caller who hangs up, which frees the node at once rather than at the next
+    // line written. The caller's keys wait for the next prompt.
+    Platform::LineWatch watch =
+        door.remote() && door.portOpen ? Platform::LineWatch::kHangUp : Platform::LineWatch::kNothing;
+    for (;;) {
         PollSysopKeys(door);
-        // A caller who hangs up during a pause of seconds frees the node at once, not at
-        // the next line written.
         CheckCarrier(door);
-        door.platform.WaitForInput(1, false);
+        double left = (end - clock.Steady()) * 1000;
+        if (left < 0.5) return;  // the rest of a millisecond is the rounding of the clock
+        // What the caller was shown before the pause reaches them now.
+        FlushToCaller(door);
+        door.platform.Wait(static_cast<int>(std::ceil(left)), watch);
     }
 }
 

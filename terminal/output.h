@@ -24,8 +24,12 @@ void WriteLocal(Door& door, std::string_view text);
 // Seconds on the visit's time line: seconds since the midnight before the run started,
 // counting on past midnight.
 double VisitSeconds(Door& door);
+// Milliseconds from now until the visit's time line reaches the second (at least 1): how
+// long a wait may sleep before a check of that second is due.
+int MillisecondsUntil(Door& door, double visitSecond);
 
-// Counts idle steps of about a millisecond each, polling the sysop keys on every one.
+// A pause of so many milliseconds (the door's idle steps), during which the sysop's keys
+// act and a caller's hang-up ends the visit.
 void IdleSteps(Door& door, int steps);
 
 }  // namespace craps

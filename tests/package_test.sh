@@ -20,6 +20,8 @@ grep -qx 'Package: craps' <<<"$control"
 grep -qx 'Section: games' <<<"$control"
 # The shared libraries the door links against, ncursesw's among them.
 grep -q '^Depends: .*libncursesw6' <<<"$control" || { echo "$control"; exit 1; }
+# The C++ library and the compiler's support library are linked into the door.
+if grep -Eq '^Depends: .*(libstdc\+\+|libgcc)' <<<"$control"; then echo "$control"; exit 1; fi
 grep -qx 'Suggests: binkd, socat' <<<"$control"
 # The version is the project's, so that a rebuilt package of a newer one upgrades.
 version=$(sed -n 's/^project(craps_door VERSION \([^ ]*\) .*/\1/p' "$source/CMakeLists.txt")

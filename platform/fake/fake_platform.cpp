@@ -125,20 +125,24 @@ void FakePlatform::RunDueActions() {
     }
 }
 
-double FakePlatform::NextEventTime(bool watchLine) const {
+double FakePlatform::NextEventTime(bool watchLineBytes) const {
     double next = std::numeric_limits<double>::infinity();
     if (!keys_.empty()) next = std::min(next, keys_.front().first);
-    if (watchLine && !line.incoming.empty()) next = std::min(next, line.incoming.front().first);
+    if (watchLineBytes && !line.incoming.empty()) next = std::min(next, line.incoming.front().first);
+    // A hang-up is an action of the script, and so ends every wait that watches for it.
     for (const auto& action : actions_) next = std::min(next, action.first);
     return next;
 }
 
-void FakePlatform::WaitForInput(int milliseconds, bool watchLine) {
+void FakePlatform::Wait(int milliseconds, LineWatch watch) {
+    ++waits;
     RunDueActions();
     double now = clock.Seconds();
-    double next = NextEventTime(watchLine);
+    double next = NextEventTime(watch == LineWatch::kInput);
     if (next <= now) return;  // something is waiting already
-    double until = std::min(now + milliseconds / 1000.0, next);
+    if (milliseconds < 0 && std::isinf(next))
+        throw ScriptExhausted("the door waits for input the test never gives");
+    double until = milliseconds < 0 ? next : std::min(now + milliseconds / 1000.0, next);
     clock.Advance(until - now);
     if (std::isinf(next)) {
         if (idleSince_ < 0) idleSince_ = now;

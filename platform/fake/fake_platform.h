@@ -33,6 +33,8 @@ struct ScriptExhausted : std::runtime_error {
 class FakeClock : public Clock {
 public:
     LocalTime Now() override;
+    // The scripted clock is steady unless the test sets it.
+    double Steady() override { return seconds_; }
     // Sets the date and time of day; the clock starts at 10:00:00 on 15 March 1991.
     void Set(int year, int month, int day, int hour, int minute, int second);
     void Advance(double seconds) { seconds_ += seconds; }
@@ -102,7 +104,9 @@ public:
     Clock& TheClock() override { return clock; }
     Random& TheRandom() override { return random; }
 
-    void WaitForInput(int milliseconds, bool watchLine) override;
+    // Moves the clock on to the end of the wait, or to the first scripted event that can
+    // end it sooner; a wait without limit and with nothing scripted fails the test.
+    void Wait(int milliseconds, LineWatch watch) override;
     void RunShell() override;
     void Warn(std::string_view text) override { warnings.emplace_back(text); }
     std::string Setting(const std::string& name) override {
@@ -131,6 +135,7 @@ public:
     bool keysOffStandardInput = false;  // the door said no local key may come from there
     std::function<void()> onShell;  // runs in place of the sysop's shell
     int shellRuns = 0;
+    int waits = 0;  // how often the door went to sleep, for the tests of its waits
     double giveUpAfter = 24 * 3600;  // seconds of waiting with an empty script
 
 protected:
@@ -142,7 +147,7 @@ protected:
 private:
     void DeliverDueKeys();
     void RunDueActions();
-    double NextEventTime(bool watchLine) const;
+    double NextEventTime(bool watchLineBytes) const;
 
     Console console_;
     std::deque<std::pair<double, Key>> keys_;

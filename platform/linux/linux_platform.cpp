@@ -24,8 +24,16 @@ namespace {
 
 // The pause before the sysop's screen is drawn after output, in milliseconds.
 constexpr int kSettleMilliseconds = 1;
+// How long a wait on a line with modem lines sleeps at most between reads of them.
+constexpr int kModemLinesMilliseconds = 1000;
 
 }  // namespace
+
+double LinuxClock::Steady() {
+    timespec now{};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
 
 LocalTime LinuxClock::Now() {
     timespec now{};
@@ -69,6 +77,8 @@ void LinuxPlatform::TakeConsole() {
     }
     if (consoleTaken_) return;
     consoleTaken_ = true;
+    // Setting up the sysop's terminal takes a while: what the caller was sent goes first.
+    line_.Push();
     const char* device = std::getenv("CRAPS_CONSOLE");
     if (device == nullptr || *device == '\0') {
         if (!line_.UsesStdio() && !keysOffStandardInput_ && terminal_.Start(STDIN_FILENO) && !terminal_.Note().empty())
@@ -118,35 +128,53 @@ bool LinuxPlatform::EndIfSignalled() {
     return true;
 }
 
-void LinuxPlatform::WaitForInput(int milliseconds, bool watchLine) {
+void LinuxPlatform::Wait(int milliseconds, LineWatch watch) {
     if (EndIfSignalled()) return;
     TakeConsole();
+    // The door is about to sleep: what it gathered for the caller goes out now.
+    line_.Push();
+    bool watching = watch != LineWatch::kNothing && line_.Descriptor() >= 0;
     // Bytes already read, or a line that hung up, need no waiting: the caller of the wait
     // looks at them at once, and the screen is drawn at the next wait that is a wait.
-    bool watching = watchLine && line_.Descriptor() >= 0;
-    if (watching && (line_.HasBuffered() || line_.HungUp())) {
+    if (watching && (line_.HungUp() || (watch == LineWatch::kInput && line_.HasBuffered()))) {
         keysMayWait_ = true;
         return;
     }
-    pollfd watched[2];
+    // A serial port's carrier may drop without waking poll(): its modem lines are read
+    // again every second. A pty or a socket wakes the wait when it hangs up.
+    if (watching && line_.HasModemLines() && (milliseconds < 0 || milliseconds > kModemLinesMilliseconds))
+        milliseconds = kModemLinesMilliseconds;
+    pollfd watched[3];
     nfds_t count = 0;
     bool keyboard = terminal_.Active();
     if (keyboard) watched[count++] = pollfd{terminal_.InputDescriptor(), POLLIN, 0};
-    if (watching) watched[count++] = pollfd{line_.Descriptor(), POLLIN, 0};
+    nfds_t lineAt = count;
+    if (watching) {
+        // A pause leaves the caller's bytes be and only wants to know of a hang-up, which
+        // poll() reports whatever it is asked.
+        short events = watch == LineWatch::kInput ? POLLIN | POLLRDHUP : POLLRDHUP;
+        watched[count++] = pollfd{line_.Descriptor(), events, 0};
+    }
+    nfds_t signalAt = count;
+    if (SignalWakeDescriptor() >= 0) watched[count++] = pollfd{SignalWakeDescriptor(), POLLIN, 0};
     // True when the wait is over: something came, or the caller was cut off.
     auto wait = [&](int timeout) {
         int ready = ::poll(watched, count, timeout);
-        if (ready != 0 && keyboard && watched[0].revents != 0) keysMayWait_ = true;
+        if (ready > 0) {
+            if (keyboard && watched[0].revents != 0) keysMayWait_ = true;
+            if (watching) line_.Woken(watched[lineAt].revents);
+            if (signalAt < count && watched[signalAt].revents != 0) TakeSignalWakes();
+        }
         return EndIfSignalled() || ready != 0;
     };
-    if (milliseconds > 0 && terminal_.Stale()) {
+    if (milliseconds != 0 && terminal_.Stale()) {
         // Asleep a moment before drawing: bytes written to a pty (the echo of the key a
         // caller just typed) go on their way only once this process leaves the CPU, so
         // drawing the sysop's screen first would hold them back for as long as it takes.
         bool over = wait(kSettleMilliseconds);
         terminal_.Render();
         if (over) return;
-        milliseconds -= kSettleMilliseconds;
+        if (milliseconds > 0) milliseconds = std::max(0, milliseconds - kSettleMilliseconds);
     } else {
         terminal_.Render();
     }
@@ -155,6 +183,7 @@ void LinuxPlatform::WaitForInput(int milliseconds, bool watchLine) {
 
 void LinuxPlatform::RunShell() {
     TakeConsole();
+    line_.Push();  // what the caller was told goes out before the shell takes its time
     if (!terminal_.Active()) return;
     terminal_.Suspend();
     std::FILE* screen = terminal_.Output();

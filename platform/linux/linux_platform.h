@@ -18,6 +18,7 @@ namespace craps {
 class LinuxClock : public Clock {
 public:
     LocalTime Now() override;
+    double Steady() override;
 };
 
 // The door's services on Linux. Only one exists per process: it owns the terminal and
@@ -38,7 +39,10 @@ public:
     Clock& TheClock() override { return clock_; }
     Random& TheRandom() override { return random_; }
 
-    void WaitForInput(int milliseconds, bool watchLine) override;
+    // One poll() on the sysop's keyboard, the caller's line as the watch says and the
+    // signals' wake-up, for as long as asked: no wake-up in between unless the line has
+    // modem lines to read.
+    void Wait(int milliseconds, LineWatch watch) override;
     void RunShell() override;
     void Warn(std::string_view text) override;
     std::string Setting(const std::string& name) override;

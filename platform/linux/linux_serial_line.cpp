@@ -76,6 +76,19 @@ void SetTerminal(int fd, const termios& settings) {
     ::sigprocmask(SIG_SETMASK, &old, nullptr);
 }
 
+// The descriptor opened anew through /proc, non-blocking, on the same file; -1 when it
+// cannot be (a socket never can). The new open has a mode of its own: the BBS's
+// descriptor stays as it was.
+int Reopened(int fd, int access) {
+    std::string path = "/proc/self/fd/" + std::to_string(fd);
+    return ::open(path.c_str(), access | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+}
+
+bool Blocks(int fd) {
+    int flags = ::fcntl(fd, F_GETFL);
+    return flags >= 0 && !(flags & O_NONBLOCK);
+}
+
 }  // namespace
 
 std::string LinuxSerialLine::DevicePath(const std::string& portName) {
@@ -95,11 +108,16 @@ int LinuxSerialLine::Open(const std::string& openText) {
     OpenText parsed = ParseOpenText(openText);
     if (!parsed.valid()) return error::kBadFileName;
     hungUp_ = false;
+    hangUpSuspected_ = false;
+    mayHaveBytes_ = true;
     reachedStderr_ = false;
     telnet_ = false;
     telnetInput_ = TelnetFilter();
     buffered_.clear();
     next_ = 0;
+    pending_.clear();
+    blocked_ = false;
+    readSocket_ = writeSocket_ = readBlocks_ = writeBlocks_ = false;
     if (int handle = HandleNumber(parsed.portName); handle >= 0) return Adopt(handle, handle);
     std::string device = DevicePath(parsed.portName);
     if (device == kStdio) return Adopt(STDIN_FILENO, STDOUT_FILENO);
@@ -137,7 +155,6 @@ int LinuxSerialLine::OpenDevice(const std::string& device, long speed, char pari
     int lines = 0;
     hasModemLines_ = ::ioctl(fd_, TIOCMGET, &lines) == 0;
     writeFd_ = fd_;
-    writeSocket_ = writeBlocks_ = false;  // the door's own open is non-blocking
     adopted_ = false;
     usesStdio_ = SameFile(fd_, STDIN_FILENO) || SameFile(fd_, STDOUT_FILENO);
     reachedStderr_ = Reaches(STDERR_FILENO);
@@ -150,13 +167,10 @@ int LinuxSerialLine::Adopt(int readFd, int writeFd) {
         if (::fstat(fd, &info) != 0) return error::kBadFileNameOrNumber;
         // A file on disk cannot be a caller.
         if (S_ISREG(info.st_mode) || S_ISDIR(info.st_mode)) return error::kBadFileNameOrNumber;
-        if (fd == readFd) telnet_ = S_ISSOCK(info.st_mode);
-        if (fd == writeFd) {
-            writeSocket_ = S_ISSOCK(info.st_mode);
-            int flags = ::fcntl(fd, F_GETFL);
-            writeBlocks_ = !writeSocket_ && flags >= 0 && !(flags & O_NONBLOCK);
-        }
+        if (fd == readFd) readSocket_ = S_ISSOCK(info.st_mode);
+        if (fd == writeFd) writeSocket_ = S_ISSOCK(info.st_mode);
     }
+    telnet_ = readSocket_;
     // CRAPS_TELNET: "raw" for a socket that carries no telnet at all, "negotiate" for a
     // fresh connection from a launcher that told the client nothing; by default the BBS
     // has negotiated and the door says nothing.
@@ -191,11 +205,37 @@ int LinuxSerialLine::Adopt(int readFd, int writeFd) {
         if (fd > STDERR_FILENO) ::fcntl(fd, F_SETFD, ::fcntl(fd, F_GETFD) | FD_CLOEXEC);
     int lines = 0;
     hasModemLines_ = !telnet_ && ::ioctl(readFd, TIOCMGET, &lines) == 0;
-    fd_ = readFd;
-    writeFd_ = writeFd;
-    adopted_ = true;
     usesStdio_ = readFd <= STDOUT_FILENO || writeFd <= STDOUT_FILENO || SameFile(readFd, STDIN_FILENO) ||
                  SameFile(readFd, STDOUT_FILENO) || SameFile(writeFd, STDOUT_FILENO);
+    // The door's own non-blocking descriptors on the BBS's line, opened once: a read and a
+    // write then never wait, and never need the mode changed around them. One descriptor
+    // serves both ways where the BBS's two reach the same tty or pipe.
+    reopened_.clear();
+    fd_ = readFd;
+    writeFd_ = writeFd;
+    bool oneFile = readFd == writeFd || (!readSocket_ && !writeSocket_ && SameFile(readFd, writeFd));
+    if (oneFile && !readSocket_) {
+        int both = Reopened(readFd, O_RDWR);
+        if (both >= 0) {
+            reopened_.push_back(both);
+            fd_ = writeFd_ = both;
+        }
+    }
+    if (fd_ == readFd && !readSocket_) {
+        if (int reading = Reopened(readFd, O_RDONLY); reading >= 0) {
+            reopened_.push_back(reading);
+            fd_ = reading;
+        }
+    }
+    if (writeFd_ == writeFd && !writeSocket_) {
+        if (int writing = Reopened(writeFd, O_WRONLY); writing >= 0) {
+            reopened_.push_back(writing);
+            writeFd_ = writing;
+        }
+    }
+    readBlocks_ = fd_ == readFd && !readSocket_ && Blocks(readFd);
+    writeBlocks_ = writeFd_ == writeFd && !writeSocket_ && Blocks(writeFd);
+    adopted_ = true;
     reachedStderr_ = Reaches(STDERR_FILENO);
     if (negotiate) WriteRaw(telnetInput_.Offer());
     return error::kNone;
@@ -218,14 +258,18 @@ bool LinuxSerialLine::Fill() {
         NoteHangUp();
         return false;
     }
-    if (adopted_) {
-        // A handed-over descriptor keeps the blocking mode the BBS gave it: it is read
-        // only when there is something to read, or a hang-up to notice.
+    if (readBlocks_) {
+        // A handed-over descriptor that could not be opened anew keeps the blocking mode
+        // the BBS gave it: it is read only when there is something to read.
         pollfd ready{fd_, POLLIN, 0};
         if (::poll(&ready, 1, 0) <= 0) return false;
     }
     char block[512];
-    ssize_t got = ::read(fd_, block, sizeof block);
+    ssize_t got = readSocket_ ? ::recv(fd_, block, sizeof block, MSG_DONTWAIT) : ::read(fd_, block, sizeof block);
+    // A read that did not fill the block took all there was: until a wait says more has
+    // come, looking for a key costs no read.
+    if ((got >= 0 && static_cast<std::size_t>(got) < sizeof block) || (got < 0 && errno == EAGAIN))
+        mayHaveBytes_ = false;
     if (got > 0) {
         if (next_ >= buffered_.size()) {
             buffered_.clear();
@@ -249,8 +293,16 @@ bool LinuxSerialLine::Fill() {
 bool LinuxSerialLine::CharWaiting() {
     // A read may hold telnet commands only, which leave nothing to take.
     while (!HasBuffered())
-        if (!Fill()) return false;
+        if (!mayHaveBytes_ || !Fill()) return false;
     return true;
+}
+
+void LinuxSerialLine::Woken(short revents) {
+    if (revents & POLLIN) mayHaveBytes_ = true;
+    if (revents & (POLLHUP | POLLERR | POLLRDHUP | POLLNVAL)) {
+        hangUpSuspected_ = true;
+        mayHaveBytes_ = true;
+    }
 }
 
 int LinuxSerialLine::ReadChar(unsigned char& byte) {
@@ -269,52 +321,66 @@ bool LinuxSerialLine::CallerGone() {
     // Bytes for a caller who hung up are dropped, as a serial port sends them into a
     // modem without carrier; the carrier watch ends the visit.
     if (CallerCutOff()) NoteHangUp();
-    if (hungUp_) unsent_.clear();
+    if (hungUp_) {
+        pending_.clear();
+        blocked_ = false;
+    }
     return hungUp_;
 }
 
 int LinuxSerialLine::WriteRaw(std::string_view bytes) {
     if (CallerGone()) return error::kNone;
-    unsent_.append(bytes);
+    pending_.append(bytes);
+    // Gathered until the door waits, unless the buffer is full or the line is behind
+    // already (then the door waits for the caller to take it).
+    if (!blocked_ && pending_.size() < kGatherBytes) return error::kNone;
+    return WriteWaiting();
+}
+
+int LinuxSerialLine::Push() {
+    if (fd_ < 0 || pending_.empty() || CallerGone()) return error::kNone;
     return WriteWaiting();
 }
 
 int LinuxSerialLine::WriteWaiting() {
-    // Never blocks: a handed-over descriptor may be in blocking mode, which stays the
-    // BBS's; sockets are sent to without waiting, ttys and pipes are made non-blocking
-    // for the moment of the write only.
+    // Never blocks: the door's descriptors are non-blocking and sockets are sent to
+    // without waiting. Only a handed-over descriptor that could not be opened anew is
+    // made non-blocking for the moment of the write, its mode staying the BBS's.
     int flags = writeBlocks_ ? ::fcntl(writeFd_, F_GETFL) : -1;
     bool toggled = flags >= 0;
     if (toggled) ::fcntl(writeFd_, F_SETFL, flags | O_NONBLOCK);
     int failure = error::kNone;
-    while (!unsent_.empty()) {
-        ssize_t written = writeSocket_ ? ::send(writeFd_, unsent_.data(), unsent_.size(), MSG_DONTWAIT | MSG_NOSIGNAL)
-                                 : ::write(writeFd_, unsent_.data(), unsent_.size());
+    while (!pending_.empty()) {
+        ssize_t written = writeSocket_
+                              ? ::send(writeFd_, pending_.data(), pending_.size(), MSG_DONTWAIT | MSG_NOSIGNAL)
+                              : ::write(writeFd_, pending_.data(), pending_.size());
         if (written > 0) {
-            unsent_.erase(0, static_cast<std::size_t>(written));
+            pending_.erase(0, static_cast<std::size_t>(written));
             continue;
         }
         if (written < 0 && errno == EINTR) continue;
         if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;  // the caller takes no more now
         if (!hasModemLines_ && (errno == EIO || errno == EPIPE || errno == ECONNRESET)) {
             NoteHangUp();
-            unsent_.clear();
+            pending_.clear();
             break;
         }
         failure = error::kDeviceIo;
         break;
     }
     if (toggled) ::fcntl(writeFd_, F_SETFL, flags);
+    blocked_ = !pending_.empty() && failure == error::kNone;
     return failure;
 }
 
 int LinuxSerialLine::Flush(int milliseconds) {
-    if (fd_ < 0 || unsent_.empty() || CallerGone()) return error::kNone;
+    if (fd_ < 0 || pending_.empty() || CallerGone()) return error::kNone;
     pollfd ready{writeFd_, POLLOUT, 0};
     ::poll(&ready, 1, milliseconds);
     if (ready.revents & (POLLHUP | POLLERR)) {
         NoteHangUp();
-        unsent_.clear();
+        pending_.clear();
+        blocked_ = false;
         return error::kNone;
     }
     return WriteWaiting();
@@ -337,13 +403,10 @@ std::uint8_t LinuxSerialLine::ModemStatus() {
         if (lines & TIOCM_RNG) status |= modem::kRing;
         return status;
     }
-    if (!hungUp_) {
-        pollfd probe{fd_, POLLIN | POLLRDHUP, 0};
-        if (::poll(&probe, 1, 0) > 0 && (probe.revents & (POLLHUP | POLLERR | POLLRDHUP))) {
-            // Bytes the caller sent before hanging up are still theirs to read.
-            if (!(probe.revents & POLLIN) || !Fill()) NoteHangUp();
-        }
-    }
+    // The waits' poll() watches for the hang-up; a write or a read that meets it notes it
+    // too. Once a hang-up was reported, the bytes the caller sent before it are still
+    // theirs to read: each look reads on, until the read meets the end.
+    if (hangUpSuspected_ && !hungUp_ && !Fill()) NoteHangUp();
     return hungUp_ ? ready : static_cast<std::uint8_t>(ready | modem::kCarrierDetect);
 }
 
@@ -365,7 +428,7 @@ void LinuxSerialLine::SetModemControl(std::uint8_t value) {
 void LinuxSerialLine::Release() {
     if (fd_ >= 0) {
         // Let what was written reach the caller, but never wait long on a stuck line.
-        for (int tries = 0; tries < 20 && !unsent_.empty() && !hungUp_; ++tries) Flush(10);
+        for (int tries = 0; tries < 20 && !pending_.empty() && !hungUp_; ++tries) Flush(10);
         for (int tries = 0; tries < 20 && !hungUp_ && !telnet_; ++tries) {
             int queued = 0;
             if (::ioctl(writeFd_, TIOCOUTQ, &queued) != 0 || queued == 0) break;
@@ -374,12 +437,15 @@ void LinuxSerialLine::Release() {
         // A handed-over line stays open for the BBS, which takes its caller back on it.
         if (adopted_) {
             for (const auto& [fd, settings] : savedSettings_) SetTerminal(fd, settings);
+            for (int fd : reopened_) ::close(fd);
         } else {
             ::close(fd_);
         }
     }
+    reopened_.clear();
     savedSettings_.clear();
-    unsent_.clear();
+    pending_.clear();
+    blocked_ = false;
     fd_ = -1;
     writeFd_ = -1;
     adopted_ = false;

@@ -23,8 +23,15 @@ namespace craps {
 // There a tty is a serial line, and a socket is telnet (see TelnetFilter).
 //
 // A line without modem lines (a pty, a socket, a pipe) has carrier until the far side
-// hangs up (end of file, EIO, a reset) and is always clear to send. From the moment the
-// BBS sends SIGHUP or SIGTERM no line has carrier any more.
+// hangs up (end of file, EIO, a reset, or the hang-up a wait's poll() reports) and is
+// always clear to send. From the moment the BBS sends SIGHUP or SIGTERM no line has
+// carrier any more.
+//
+// Every read and write returns at once: the door's own device is opened non-blocking, and
+// a handed-over one is opened anew from /proc/self/fd non-blocking (a socket is sent to and
+// read from without waiting), so the BBS's descriptor keeps its mode. What is written is
+// gathered and goes out in one write at Push (the platform's waits push) or once
+// kGatherBytes have gathered.
 class LinuxSerialLine : public SerialLine {
 public:
     ~LinuxSerialLine() override;
@@ -33,7 +40,8 @@ public:
     bool CharWaiting() override;
     int ReadChar(unsigned char& byte) override;
     int Write(std::string_view bytes) override;
-    std::size_t Unsent() const override { return unsent_.size(); }
+    int Push() override;
+    std::size_t Unsent() const override { return blocked_ ? pending_.size() : 0; }
     int Flush(int milliseconds) override;
     std::uint8_t ModemStatus() override;
     std::uint8_t ModemControl() override;
@@ -45,6 +53,10 @@ public:
     int Descriptor() const { return fd_; }
     bool HasBuffered() const { return next_ < buffered_.size(); }
     bool HungUp() const { return hungUp_; }
+    // A line whose carrier is read from its modem lines, which poll() does not watch.
+    bool HasModemLines() const { return fd_ >= 0 && hasModemLines_; }
+    // What a wait's poll() reported for the descriptor: bytes to read, or a hang-up.
+    void Woken(short revents);
     bool IsOpen() const { return fd_ >= 0; }
     // The caller is on the door's own standard input or output: no local screen or key
     // may be there.
@@ -60,6 +72,9 @@ public:
     // own standard input and output.
     static std::string DevicePath(const std::string& portName);
 
+    // How many bytes are gathered before they go out without waiting for a Push.
+    static constexpr std::size_t kGatherBytes = 4096;
+
 private:
     // The close itself, which the destructor runs too without a virtual call.
     void Release();
@@ -68,9 +83,9 @@ private:
     void NoteHangUp();
     bool Fill();
     // The bytes on the wire as they are: telnet's own commands, or text already escaped.
-    // Whatever the line does not take at once waits in unsent_.
+    // Whatever the line does not take at once waits in pending_.
     int WriteRaw(std::string_view bytes);
-    // Writes what the line takes now of unsent_, without blocking.
+    // Writes what the line takes now of pending_, without blocking.
     int WriteWaiting();
     // Whether the caller is gone (a hang-up, or the BBS's signal); what waits is dropped.
     bool CallerGone();
@@ -88,11 +103,27 @@ private:
     TelnetFilter telnetInput_;
     std::string buffered_;
     std::size_t next_ = 0;
-    std::string unsent_;
-    // The descriptor written to, as found when the line was taken: a socket is sent to
-    // without waiting, a blocking one is made non-blocking for each write.
+    // Bytes may be waiting on the descriptor: set at the open and when a wait's poll()
+    // says so, cleared by a read that drained it. A look for a key between two waits
+    // then costs no read.
+    bool mayHaveBytes_ = true;
+    // A wait's poll() reported a hang-up; the next look at the carrier reads what the
+    // caller sent before it, and then the end of the line.
+    bool hangUpSuspected_ = false;
+    // Written and not yet taken by the line, in order; blocked_ once the line refused
+    // some of it.
+    std::string pending_;
+    bool blocked_ = false;
+    // Sockets are read and sent to with MSG_DONTWAIT, whatever mode the BBS gave them.
+    bool readSocket_ = false;
     bool writeSocket_ = false;
+    // A handed-over descriptor that could not be opened anew and is in blocking mode (a
+    // pipe whose far end went, a descriptor /proc does not reopen): it is read only after
+    // a poll() says so and made non-blocking for the moment of each write.
+    bool readBlocks_ = false;
     bool writeBlocks_ = false;
+    // The descriptors opened anew from /proc/self/fd, the door's to close.
+    std::vector<int> reopened_;
 };
 
 

@@ -14,6 +14,10 @@ namespace craps {
 // SIGXFSZ, so that a file grown to the size limit fails its write (EFBIG) instead of
 // killing the visit.
 void CatchEndingSignals();
+// A descriptor that is readable once a signal has come, for the waits to watch (-1 when
+// there is none), and the emptying of it after a wait it woke.
+int SignalWakeDescriptor();
+void TakeSignalWakes();
 // SIGHUP or SIGTERM has arrived.
 bool CallerCutOff();
 // SIGINT has arrived.

@@ -112,6 +112,10 @@ bool LinuxTerminal::Start(int descriptor) {
     nodelay(stdscr, TRUE);
     set_escdelay(25);
     intrflush(stdscr, FALSE);
+    // A draw is always finished: curses would otherwise look at the keyboard every few
+    // lines, a system call each, and stop drawing when a key is there, leaving a screen
+    // that the door, having handed it over, would not draw again until it changes.
+    typeahead(-1);
     if (has_colors()) {
         start_color();
         hasColours_ = true;

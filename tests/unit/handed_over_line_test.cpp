@@ -32,6 +32,13 @@ protected:
     std::string OpenText(int fd, const std::string& speed = "0") {
         return "HANDLE" + std::to_string(fd) + ":" + speed + ",N,8,1,CS,DS,CD";
     }
+    // What one of the platform's waits does for the line: what was written goes out, and
+    // poll() tells the line what came.
+    void DoorWaits(int milliseconds) {
+        line.Push();
+        pollfd ready{line.Descriptor(), POLLIN | POLLRDHUP, 0};
+        if (::poll(&ready, 1, milliseconds) > 0) line.Woken(ready.revents);
+    }
     // Everything the door's side can read within a short while.
     std::string ReadAll() {
         std::string got;
@@ -42,11 +49,13 @@ protected:
                 tries = 0;
                 continue;
             }
-            ::usleep(2000);
+            DoorWaits(2);
         }
         return got;
     }
+    // What the caller reads once the door has gone to wait.
     std::string CallerReads() {
+        DoorWaits(0);
         std::string got;
         char block[256];
         pollfd ready{theirs, POLLIN, 0};
@@ -161,6 +170,11 @@ TEST_F(HandedOverLine, ATtyIsRawForTheVisitAndGivenBackAsItWas) {
     EXPECT_EQ(ReadAll(), "\xFF\x03\x13\x1c\r");
     ASSERT_EQ(line.Write("\xFF\r\n"), error::kNone);
     EXPECT_EQ(CallerReads(), "\xFF\r\n");
+    // The door reads and writes on a descriptor of its own that never blocks; the BBS's
+    // keeps the blocking mode it had, untouched by any read or write of the visit.
+    EXPECT_NE(line.Descriptor(), ours);
+    EXPECT_TRUE(::fcntl(line.Descriptor(), F_GETFL) & O_NONBLOCK);
+    EXPECT_FALSE(::fcntl(ours, F_GETFL) & O_NONBLOCK);
 
     line.Close();
     termios after{};

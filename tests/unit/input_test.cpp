@@ -100,6 +100,34 @@ TEST_F(InputTest, AnIdleCallerIsSentBackAfterFiveMinutesFromThePrompt) {
     EXPECT_EQ(sent.find("Closing"), std::string::npos);
 }
 
+// A prompt sleeps until the next thing it acts on: a key, a byte from the caller, or the
+// idle limit; it does not wake every second to look at the clock.
+TEST_F(InputTest, APromptSleepsUntilAKeyOrTheIdleLimit) {
+    const struct {
+        const char* what;
+        bool local;
+        double keyAt;  // seconds after the prompt; the caller's key when remote
+        int waits;
+        double waited;
+    } cases[] = {
+        {"a caller who answers after four minutes", false, 240, 1, 240},
+        {"a sysop who answers a local prompt after three hours", true, 3 * 3600.0, 1, 3 * 3600.0},
+        {"a caller who never answers", false, -1, 1, 301},
+    };
+    for (const auto& c : cases) {
+        door.session.isLocal = c.local;
+        door.clock.visitDeadline = 1e9;
+        if (c.keyAt >= 0 && c.local) platform.TypeLocal("\r", c.keyAt);
+        if (c.keyAt >= 0 && !c.local) platform.CallerTypes("\r", c.keyAt);
+        platform.waits = 0;
+        double start = platform.clock.Seconds();
+        std::optional<ExitStatus> ended = RunToEnd([&] { Answer(); });
+        EXPECT_EQ(ended, c.keyAt >= 0 ? std::nullopt : std::optional(ExitStatus::kIdle)) << c.what;
+        EXPECT_EQ(platform.waits, c.waits) << c.what;
+        EXPECT_NEAR(platform.clock.Seconds() - start, c.waited, 1e-6) << c.what;
+    }
+}
+
 TEST_F(InputTest, ALocalVisitNeverTimesOutAndNeverReadsTheLine) {
     door.session.isLocal = true;
     door.clock.visitDeadline = 1e9;

@@ -111,5 +111,40 @@ TEST_F(OutputTest, PressEnterWaitsForEnterAndShowsNothingTyped) {
     EXPECT_TRUE(platform.line.incoming.empty());
 }
 
+// A pause is one sleep for its whole length, woken early only by what it acts on (a key
+// of the sysop's keyboard, a hang-up): a few waits a pause, none a millisecond. The
+// caller's keys typed meanwhile stay for the next prompt and wake nothing.
+TEST_F(OutputTest, APauseSleepsOnceForItsWholeLength) {
+    const struct {
+        const char* what;
+        bool remote;
+        int steps;
+        double callerTypesAt;  // seconds into the pause; < 0: not at all
+        double localKeyAt;
+        int waits;
+    } cases[] = {
+        {"a local visit's long pause", false, 2500, -1, -1, 1},
+        {"a remote visit's short pause", true, 1750, -1, -1, 1},
+        {"a caller typing ahead in it", true, 1750, 0.5, -1, 1},
+        {"a key on the local keyboard in it", true, 1750, -1, 1.0, 2},
+        {"the pause of a chat's end", true, 200, -1, -1, 1},
+    };
+    StartRemoteVisit(/*ansi=*/false);
+    for (const auto& c : cases) {
+        door.session.isLocal = !c.remote;
+        platform.line.incoming.clear();
+        if (c.callerTypesAt >= 0) platform.CallerTypes("5\r", c.callerTypesAt);
+        if (c.localKeyAt >= 0) platform.TypeLocal("x", c.localKeyAt);
+        platform.waits = 0;
+        double start = platform.clock.Seconds();
+        IdleSteps(door, c.steps);
+        EXPECT_NEAR(platform.clock.Seconds() - start, c.steps / 1000.0, 1e-6) << c.what;
+        EXPECT_EQ(platform.waits, c.waits) << c.what;
+        EXPECT_EQ(platform.line.incoming.size(), c.callerTypesAt >= 0 ? 2u : 0u) << c.what;
+        while (door.console().ReadKey()) {
+        }
+    }
+}
+
 }  // namespace
 }  // namespace craps

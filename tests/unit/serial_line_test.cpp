@@ -28,7 +28,16 @@ protected:
         if (slave >= 0) ::close(slave);
         ::unsetenv("CRAPS_COM2");
     }
+    // What one of the platform's waits does for the line: what was written goes out, and
+    // poll() tells the line what came.
+    void DoorWaits(int milliseconds) {
+        line.Push();
+        pollfd ready{line.Descriptor(), POLLIN | POLLRDHUP, 0};
+        if (::poll(&ready, 1, milliseconds) > 0) line.Woken(ready.revents);
+    }
+    // What the caller reads once the door has gone to wait.
     std::string ReadFromDoor() {
+        DoorWaits(0);
         std::string got;
         char block[256];
         while (true) {
@@ -59,9 +68,25 @@ TEST_F(PtyLine, BytesGoBothWaysUntouched) {
         if (line.CharWaiting() && line.ReadChar(byte) == error::kNone)
             fromCaller += static_cast<char>(byte);
         else
-            ::usleep(1000);
+            DoorWaits(1);
     }
     EXPECT_EQ(fromCaller, "y\r\x1b" "d");
+}
+
+// What the door writes is gathered and goes to the caller in one write when the door
+// waits, or as soon as a buffer's worth has gathered; in order either way.
+TEST_F(PtyLine, WritesAreGatheredUntilTheDoorWaitsOrTheBufferIsFull) {
+    ASSERT_EQ(line.Open("COM2:2400,N,8,1,CS,DS,CD"), error::kNone);
+    for (const char* piece : {"Enter ", "Choice", ": "}) ASSERT_EQ(line.Write(piece), error::kNone);
+    pollfd ready{master, POLLIN, 0};
+    EXPECT_EQ(::poll(&ready, 1, 50), 0) << "nothing went out before the door waited";
+    EXPECT_EQ(ReadFromDoor(), "Enter Choice: ");
+    EXPECT_EQ(line.Unsent(), 0u);
+
+    const std::string screen(LinuxSerialLine::kGatherBytes, 'x');
+    ASSERT_EQ(line.Write(screen), error::kNone);
+    EXPECT_EQ(::poll(&ready, 1, 200), 1) << "a full buffer goes out without a wait";
+    EXPECT_EQ(ReadFromDoor(), screen);
 }
 
 TEST_F(PtyLine, APtyHasCarrierUntilTheCallerHangsUp) {
@@ -71,6 +96,7 @@ TEST_F(PtyLine, APtyHasCarrierUntilTheCallerHangsUp) {
     EXPECT_TRUE(status & modem::kReadyMask);
     ::close(master);
     master = -1;
+    DoorWaits(100);  // the wait wakes for the hang-up
     EXPECT_FALSE(line.ModemStatus() & modem::kCarrierDetect);
     EXPECT_FALSE(line.CharWaiting());
     EXPECT_EQ(line.Write("nobody there"), error::kNone);  // dropped, as into a modem without carrier
