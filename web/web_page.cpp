@@ -64,7 +64,7 @@ std::string Style() {
            "tr{display:flex;flex-wrap:wrap;padding:0.2em 0}\n"
            "thead tr{border-bottom:2px solid " + colour(kRuleColour) + "}\n"
            "thead th{border-bottom:none}\n"
-           "th.place{flex:0 0 6ch}\n"
+           "th.place{flex:0 0 6ch;box-sizing:border-box}\n"
            "th.name,td.name{flex:1 1 0;min-width:0}\n"
            "th.month,td.month{flex:0 0 15ch}\n"
            "th.bbs,td.bbs{order:3;flex:0 0 100%;padding-left:6ch;box-sizing:border-box}\n"
