@@ -151,15 +151,15 @@ std::string ChampionsSection(const WebBoards& boards) {
 
 std::string JsonOrNull(const std::string& cp437) { return cp437.empty() ? "null" : JsonText(cp437); }
 
-std::string JsonPlaces(const WebBoard& board, bool withBbs) {
+std::string JsonPlaces(const WebBoard& board, bool withBbs, const std::string& indent) {
     std::string list = "[";
     for (std::size_t row = 0; row < board.places.size(); ++row) {
         const WebPlace& place = board.places[row];
-        list += std::string(row ? "," : "") + "\n    {\"place\": " + std::to_string(place.number) +
+        list += std::string(row ? "," : "") + "\n" + indent + "  {\"place\": " + std::to_string(place.number) +
                 ", \"shared\": " + (place.shared ? "true" : "false") + ", \"name\": " + JsonText(place.name) +
                 (withBbs ? ", \"bbs\": " + JsonText(place.bbs) : "") + ", \"bank\": " + JsonText(place.bank) + "}";
     }
-    return list + (board.places.empty() ? "]" : "\n  ]");
+    return list + (board.places.empty() ? "]" : "\n" + indent + "]");
 }
 
 std::string JsonMore(const LeftOut& leftOut) {
@@ -213,7 +213,7 @@ std::string WebPage(const WebBoards& boards) {
 
 std::string WebData(const WebBoards& boards) {
     std::string data = "{\n  \"asOf\": \"" + IsoTime(boards.asOf) + "\",\n  \"month\": \"" + boards.own.month +
-                       "\",\n  \"places\": " + JsonPlaces(boards.own, false) + ",\n  \"more\": " +
+                       "\",\n  \"places\": " + JsonPlaces(boards.own, false, "  ") + ",\n  \"more\": " +
                        JsonMore(boards.own.leftOut) + ",\n  \"champion\": " + JsonOrNull(boards.own.champion) +
                        ",\n  \"league\": ";
     if (boards.league) {
@@ -221,10 +221,10 @@ std::string WebData(const WebBoards& boards) {
         std::string champion = league.champion.empty() ? "null"
                                                        : "{\"name\": " + JsonText(league.champion) +
                                                              ", \"bbs\": " + JsonText(league.championBbs) + "}";
-        data += "{\n  \"name\": " + JsonText(boards.leagueName) + ",\n  \"month\": \"" + league.month +
-                "\",\n  \"madeAt\": " + JsonOrNull(boards.leagueMadeAt) + ",\n  \"places\": " +
-                JsonPlaces(league, true) + ",\n  \"more\": " + JsonMore(league.leftOut) +
-                ",\n  \"champion\": " + champion + "\n  }";
+        data += "{\n    \"name\": " + JsonText(boards.leagueName) + ",\n    \"month\": \"" + league.month +
+                "\",\n    \"madeAt\": " + JsonOrNull(boards.leagueMadeAt) + ",\n    \"places\": " +
+                JsonPlaces(league, true, "    ") + ",\n    \"more\": " + JsonMore(league.leftOut) +
+                ",\n    \"champion\": " + champion + "\n  }";
     } else {
         data += "null";
     }
