@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 
 #include "common/numbers.h"
 #include "game/player_record.h"
@@ -163,6 +164,37 @@ void PlaceInTopFive(TopFive& top, const PlayerRecord& record) {
         top.name[place] = FitField(PrintableText(record.name), kNameWidth);
         return;
     }
+}
+
+int ScanBestRecords(RecordFile& file, std::size_t keep, BestRecords& best) {
+    best = BestRecords();
+    std::vector<float> values;  // of the kept records, read once
+    return ScanRecordBlocks(file, [&](long, std::string_view records) {
+        for (std::size_t at = 0; at + kRecordLength <= records.size(); at += kRecordLength) {
+            float value = BankValue(records.substr(at + kBankOffset, kBankWidth));
+            // As on the top five, where "Computer" holds 0: nobody places with 0 or less.
+            if (!(value > 0) || keep == 0) continue;
+            if (values.size() == keep && value <= values.back()) {
+                if (value == values.back()) ++best.tiedPast;
+                continue;
+            }
+            // After every kept one of the same bank or more: the one filed first stays above.
+            std::size_t place = static_cast<std::size_t>(
+                std::upper_bound(values.begin(), values.end(), value, std::greater<float>()) - values.begin());
+            PlayerRecord record = DecodeRecord(records.substr(at, kRecordLength));
+            record.name = WithoutTrailingBlanks(FitField(PrintableText(record.name), kNameWidth));
+            values.insert(values.begin() + static_cast<std::ptrdiff_t>(place), value);
+            best.records.insert(best.records.begin() + static_cast<std::ptrdiff_t>(place), std::move(record));
+            if (values.size() > keep) {
+                float leaving = values.back();
+                values.pop_back();
+                best.records.pop_back();
+                // Those left out before had no more than the one leaving now.
+                best.tiedPast = leaving == values.back() ? best.tiedPast + 1 : 0;
+            }
+        }
+        return true;
+    });
 }
 
 TopFive ReadTopFive(Door& door) {

@@ -237,6 +237,11 @@ int WriteTableFiles(Files& files, const LeagueConfig& config, const LeagueTable&
         }
         ShareWithItsFolder(files, name);
     }
+    if (int failure = files.Kept().Replace(kLeagueTableFile, EncodeTable(table), inPlace)) {
+        problem = Failed(failure, std::string("writing the league table file ") + kLeagueTableFile);
+        return failure;
+    }
+    ShareWithItsFolder(files.Kept(), kLeagueTableFile);
     return error::kNone;
 }
 

@@ -15,6 +15,9 @@ namespace craps {
 // What the league keeps between runs, and the lock its commands take, in the door's folder.
 inline constexpr const char* kLeagueStateFile = "LEAGUE.DAT";
 inline constexpr const char* kLeagueLockFile = "LEAGUE.LCK";
+// The table the last merge made or the last receive took, as the hub sent it: what a page
+// of the boards outside the door (`craps web`) reads the table from.
+inline constexpr const char* kLeagueTableFile = "LEAGUE.TBL";
 
 // How a command ended, as its exit status.
 enum class LeagueStatus : int {

@@ -11,7 +11,7 @@ CRAPS_DOOR_PACKAGES=(g++ make cmake pkg-config libncurses-dev)
 # for the fuzz targets. libclang-rt-dev is the runtime of Debian's default clang, on
 # Debian 12 and 13 alike. lintian checks the Debian package; strace counts the door's
 # system calls for two parts of the benchmarks (build/craps_bench writes syscalls).
-CRAPS_TEST_PACKAGES=(libgtest-dev tmux inetutils-telnet binkd groff-base dpkg-dev file lintian clang libclang-rt-dev strace)
+CRAPS_TEST_PACKAGES=(libgtest-dev tmux inetutils-telnet binkd groff-base dpkg-dev file lintian clang libclang-rt-dev strace chromium)
 
 # install_missing_packages PACKAGE...
 install_missing_packages() {

@@ -12,6 +12,7 @@
 #include "league/league_config.h"
 #include "platform/linux/linux_platform.h"
 #include "startup/entry.h"
+#include "web/web_command.h"
 
 namespace {
 
@@ -42,11 +43,35 @@ int RunLeague(const std::vector<std::string>& words) {
     return static_cast<int>(run.status);
 }
 
+// `craps web [-q] FOLDER`: the boards' page for the BBS's web site, a run for cron as the
+// league's commands are, with their statuses and their quiet.
+int RunWeb(const std::vector<std::string>& words) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    bool quiet = false;
+    std::vector<std::string> rest;
+    for (const std::string& word : words) {
+        if (word == "-q" || word == "--quiet")
+            quiet = true;
+        else
+            rest.push_back(word);
+    }
+    craps::LinuxFiles files;
+    craps::LinuxClock clock;
+    const char* setting = std::getenv(craps::kLeagueSetting);
+    craps::WebRun run = rest.size() != 1
+                            ? craps::WebRun{craps::WebStatus::kRefused, craps::kWebUsage, false}
+                            : craps::RunWebCommand(files, clock, setting ? setting : "", rest[0]);
+    if (!quiet || run.WorthTelling())
+        (run.status == craps::WebStatus::kDone ? std::cout : std::cerr) << "craps web: " << run.line << std::endl;
+    return static_cast<int>(run.status);
+}
+
 // What `craps --help` prints: how the door is started, and where to read more.
 constexpr const char* kUsage =
     "usage: craps CONFIGURATION-FILE   a caller's visit, as the BBS starts it\n"
     "       craps LOCAL                a test visit at this terminal\n"
     "       craps league [-q] send|merge|receive|status|forget ADDRESS\n"
+    "       craps web [-q] FOLDER        the boards as a web page in FOLDER\n"
     "       craps --help | --version\n"
     "The manual page craps(6) has the options, files and exit statuses (man 6 craps);\n"
     "README.md and docs/ in the door's documents (/usr/share/doc/craps) hook it to a BBS.\n";
@@ -70,6 +95,7 @@ int main(int argc, char** argv) {
         return static_cast<int>(craps::ExitStatus::kRefused);
     }
     if (std::string(argv[1]) == "league") return RunLeague(std::vector<std::string>(argv + 2, argv + argc));
+    if (std::string(argv[1]) == "web") return RunWeb(std::vector<std::string>(argv + 2, argv + argc));
     // Everything after the program's name is the one argument, blanks included.
     std::string argument;
     for (int i = 1; i < argc; ++i) argument += (i > 1 ? " " : "") + std::string(argv[i]);

@@ -271,7 +271,7 @@ TEST(LeagueCommands, ACommandWaitsForTheLockAnotherRunHolds) {
     } cases[] = {
         {"send", "21:1/101", "", {"LEAGUE.DAT", "out/00010064.flo", "out/craps-league/craps-21-1-101.lgs"}},
         {"merge", "21:1/100", "21:1/101",
-         {"LEAGUE.DAT", "LEAGUE.TXT", "LEAGUE.ANS", "out/00010065.flo", "out/craps-league/craps-table-21-1-101.lgt"}},
+         {"LEAGUE.DAT", "LEAGUE.TXT", "LEAGUE.ANS", "LEAGUE.TBL", "out/00010065.flo", "out/craps-league/craps-table-21-1-101.lgt"}},
     };
     for (const auto& c : cases) {
         Bbs bbs(c.address, c.extra);
