@@ -62,7 +62,7 @@ int RunWeb(const std::vector<std::string>& words) {
                             ? craps::WebRun{craps::WebStatus::kRefused, craps::kWebUsage, false}
                             : craps::RunWebCommand(files, clock, setting ? setting : "", rest[0]);
     if (!quiet || run.WorthTelling())
-        (run.status == craps::WebStatus::kDone ? std::cout : std::cerr) << "craps web: " << run.line << std::endl;
+        std::fprintf(run.status == craps::WebStatus::kDone ? stdout : stderr, "craps web: %s\n", run.line.c_str());
     return static_cast<int>(run.status);
 }
 
