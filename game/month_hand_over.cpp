@@ -137,6 +137,23 @@ int HandOverLocked(Door& door, RecordFile& file, HandOver& handOver) {
     return EndMonth(door, file, date, handOver.failedFile);
 }
 
+// Whether the file is plainly of this month (or empty), looked at under a shared lock:
+// so it is at nearly every start, and nodes that start at once then read side by side
+// instead of queueing for the lock that a month's end needs. Anything else is left to
+// the look under the exclusive lock.
+bool PlainlyThisMonth(Door& door, RecordFile& file) {
+    if (RecordCount(file) == 0) {
+        door.playerFileEmpty = true;
+        return true;
+    }
+    std::string first;
+    if (file.ReadAt(0, kRecordLength, first) != error::kNone) return false;
+    const std::string date = DecodeRecord(first).date;
+    if (!IsRecordDate(date)) return false;
+    const LocalTime now = door.platform.TheClock().Now();
+    return RecordMonth(date) == MonthNumber(now.year, now.month);
+}
+
 void DeleteIfThere(Door& door, const DoorFile& file) {
     if (file.name.empty()) return;
     int failure = door.files().Delete(file.name);
@@ -148,6 +165,13 @@ void DeleteIfThere(Door& door, const DoorFile& file) {
 }  // namespace
 
 void MonthlyHandOver(Door& door) {
+    bool settled = false;
+    if (door.keptFiles().WithRecords(kPlayerFile, false, [&](RecordFile& file) {
+            settled = PlainlyThisMonth(door, file);
+            return error::kNone;
+        }) == error::kNone &&
+        settled)
+        return;
     HandOver handOver;
     // The decision, the champion and the emptying of the file under one lock: a copy of
     // the door on another node either hands over first, and this one then finds the new
