@@ -16,13 +16,11 @@
 
 namespace {
 
-// `craps league [-q] COMMAND [ADDRESS]`: a run for cron, with no visit, no caller and no
-// console. Quiet, it prints nothing when all went well, so that cron mails only trouble.
-int RunLeague(const std::vector<std::string>& words) {
-    // A file grown to the size limit fails its write, as in a visit, instead of killing
-    // the run half way.
+// The words of a run for cron (`craps league ...`, `craps web ...`) without -q or
+// --quiet, which set quiet. Such a run has no visit's signal handling, but a file grown
+// to the size limit must fail its write, as in a visit, instead of killing the run.
+std::vector<std::string> CommandWords(const std::vector<std::string>& words, bool& quiet) {
     std::signal(SIGXFSZ, SIG_IGN);
-    bool quiet = false;
     std::vector<std::string> rest;
     for (const std::string& word : words) {
         if (word == "-q" || word == "--quiet")
@@ -30,6 +28,14 @@ int RunLeague(const std::vector<std::string>& words) {
         else
             rest.push_back(word);
     }
+    return rest;
+}
+
+// `craps league [-q] COMMAND [ADDRESS]`: a run for cron, with no visit, no caller and no
+// console. Quiet, it prints nothing when all went well, so that cron mails only trouble.
+int RunLeague(const std::vector<std::string>& words) {
+    bool quiet = false;
+    std::vector<std::string> rest = CommandWords(words, quiet);
     craps::LinuxFiles files;
     craps::LinuxClock clock;
     const char* setting = std::getenv(craps::kLeagueSetting);
@@ -46,15 +52,8 @@ int RunLeague(const std::vector<std::string>& words) {
 // `craps web [-q] FOLDER`: the boards' page for the BBS's web site, a run for cron as the
 // league's commands are, with their statuses and their quiet.
 int RunWeb(const std::vector<std::string>& words) {
-    std::signal(SIGXFSZ, SIG_IGN);
     bool quiet = false;
-    std::vector<std::string> rest;
-    for (const std::string& word : words) {
-        if (word == "-q" || word == "--quiet")
-            quiet = true;
-        else
-            rest.push_back(word);
-    }
+    std::vector<std::string> rest = CommandWords(words, quiet);
     craps::LinuxFiles files;
     craps::LinuxClock clock;
     const char* setting = std::getenv(craps::kLeagueSetting);
