@@ -74,10 +74,20 @@ int Inbox::Read(const std::string& extension, std::vector<Arrival>& arrivals, st
 }
 
 void Inbox::Refuse(const std::string& name, const std::string& why) {
+    // The next free name: one that came in since the listing is passed over too.
     std::string aside = name + ".bad";
-    for (int number = 1; names_.count(aside); ++number) aside = name + "." + std::to_string(number) + ".bad";
-    NoteLeagueProblem(files_, "refused " + folder_ + "/" + name + ": " + why + "; nothing was changed; kept as " + aside);
-    if (files_.AsWritten().Rename(folder_ + "/" + name, folder_ + "/" + aside) == 0) {
+    int renamed = error::kFileAlreadyExists;
+    for (int number = 1; number < 1000; ++number) {
+        if (!names_.count(aside)) {
+            renamed = files_.AsWritten().Rename(folder_ + "/" + name, folder_ + "/" + aside);
+            if (renamed != error::kFileAlreadyExists) break;
+            names_.insert(aside);
+        }
+        aside = name + "." + std::to_string(number) + ".bad";
+    }
+    NoteLeagueProblem(files_, "refused " + folder_ + "/" + name + ": " + why + "; nothing was changed" +
+                                  (renamed == error::kNone ? "; kept as " + aside : ""));
+    if (renamed == error::kNone) {
         names_.erase(name);
         names_.insert(aside);
     }

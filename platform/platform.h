@@ -142,7 +142,8 @@ public:
     virtual int CreateNewWhole(const std::string& name, const std::function<int(const PartWriter& write)>& fill) = 0;
     // The names in a folder, in no order, without "." and "..".
     virtual int List(const std::string& folder, std::vector<std::string>& names) = 0;
-    // Gives a file another name in the same file system, replacing any file of that name.
+    // Gives a file another name in the same file system, only while no file has that name
+    // (kFileAlreadyExists): no file is ever put over another.
     virtual int Rename(const std::string& from, const std::string& to) = 0;
     // Makes the folder when there is none.
     virtual int MakeFolder(const std::string& name) = 0;

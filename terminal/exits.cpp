@@ -75,11 +75,12 @@ std::string EndsBeforeLine(std::size_t lines, std::size_t needed) {
 }
 
 int AppendToErrorLog(Files& files, const std::string& text) {
-    return files.Kept().Append(kErrorLog, std::string(kProgramTitle) + ": " + text + "\r\n");
+    // A line of its own whatever the text holds: parts of a peer's file come this way.
+    return files.Kept().Append(kErrorLog, std::string(kProgramTitle) + ": " + OneLine(text) + "\r\n");
 }
 
 void NoteInErrorLog(Door& door, const std::string& text) {
-    if (int failure = AppendToErrorLog(door.files(), OneLine(text))) TellLogUnwritable(door, failure);
+    if (int failure = AppendToErrorLog(door.files(), text)) TellLogUnwritable(door, failure);
 }
 
 std::string ErrorMessage(int code) {

@@ -227,7 +227,7 @@ int& LinuxFiles::FreshNote() const {
     return *lastErrno_;
 }
 
-int LinuxFiles::OpenFlags() const { return IsKeptView() ? O_NOFOLLOW : 0; }
+int LinuxFiles::OpenFlags() const { return FollowsLinks() ? 0 : O_NOFOLLOW; }
 
 std::string LinuxFiles::Resolve(const std::string& name) const {
     if (name.empty() || name.find('\0') != std::string::npos) return {};
@@ -320,7 +320,7 @@ int LinuxFiles::Replace(const std::string& name, std::string_view bytes, bool& i
     std::string path = Resolve(name);
     if (path.empty()) return error::kBadFileName;
     // A sysop's link stays: the file it leads to is the one replaced, beside itself.
-    if (!IsKeptView()) path = LinkTarget(path);
+    if (FollowsLinks()) path = LinkTarget(path);
     // The present file is locked while it is replaced, so that two nodes replace it one
     // after the other; a reader sees the old bytes or the new, never a part.
     Descriptor current{-1};
@@ -343,6 +343,10 @@ int LinuxFiles::Replace(const std::string& name, std::string_view bytes, bool& i
         // A folder the door may not write in, holding a file it may: written in place.
         if (present == error::kNone && (code == EACCES || code == EPERM || code == EROFS)) {
             inPlace = true;
+            // The lock goes first: the write takes it again through a descriptor of its own,
+            // and two locks of one process on one file wait for each other.
+            ::close(current.fd);
+            current.fd = -1;
             return Write(name, bytes);
         }
         return Noted(note, code);
@@ -364,8 +368,8 @@ int LinuxFiles::Replace(const std::string& name, std::string_view bytes, bool& i
 std::string LinuxFiles::KindOf(const std::string& name) {
     std::string path = Resolve(name);
     struct stat status {};
-    // The kept view looks at the name itself, never at what a link points to.
-    auto look = IsKeptView() ? ::lstat : ::stat;
+    // Only the sysop's view looks through a link at what it points to.
+    auto look = FollowsLinks() ? ::stat : ::lstat;
     if (path.empty() || look(path.c_str(), &status) != 0) return {};
     if (S_ISLNK(status.st_mode)) return "a symbolic link";
     if (S_ISDIR(status.st_mode)) return "a directory";
@@ -381,7 +385,7 @@ int LinuxFiles::Delete(const std::string& name) {
     std::string path = Resolve(name);
     if (path.empty()) return error::kBadFileName;
     // A sysop's link is kept for the file that will be written through it again.
-    if (!IsKeptView()) path = LinkTarget(path);
+    if (FollowsLinks()) path = LinkTarget(path);
     return ::unlink(path.c_str()) == 0 ? error::kNone : Noted(note, errno);
 }
 
@@ -480,7 +484,7 @@ int LinuxFiles::Rename(const std::string& from, const std::string& to) {
     int& note = FreshNote();
     std::string source = Resolve(from), target = Resolve(to);
     if (source.empty() || target.empty()) return error::kBadFileName;
-    return ::rename(source.c_str(), target.c_str()) == 0 ? error::kNone : Noted(note, errno);
+    return PublishNew(source, target, note);
 }
 
 int LinuxFiles::MakeFolder(const std::string& name) {
@@ -543,26 +547,31 @@ int LinuxFiles::ShareWithFolder(const std::string& name, const std::string& fold
     int& note = FreshNote();
     std::string path = Resolve(name), owner = Resolve(folder);
     if (path.empty() || owner.empty()) return error::kBadFileName;
-    if (!IsKeptView()) path = LinkTarget(path);
+    if (FollowsLinks()) path = LinkTarget(path);
     struct stat home {}, status {};
-    if (::stat(owner.c_str(), &home) != 0 || ::lstat(path.c_str(), &status) != 0) return Noted(note, errno);
-    if (S_ISLNK(status.st_mode)) return error::kBadFileNameOrNumber;
+    if (::stat(owner.c_str(), &home) != 0) return Noted(note, errno);
+    // The owner and the mode are changed through a descriptor of the name itself: a link
+    // that another user left in its place is never followed to a file of root's.
+    Descriptor file{::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC)};
+    if (file.fd < 0) return errno == ELOOP ? error::kBadFileNameOrNumber : Noted(note, errno);
+    if (::fstat(file.fd, &status) != 0) return Noted(note, errno);
+    if (!S_ISREG(status.st_mode) && !S_ISDIR(status.st_mode)) return error::kBadFileNameOrNumber;
     // Not ours to give, or not a group we are in: the check after says what that costs.
     if (::geteuid() == 0) {
         if (status.st_uid != home.st_uid || status.st_gid != home.st_gid)
-            (void)!::lchown(path.c_str(), home.st_uid, home.st_gid);
+            (void)!::fchown(file.fd, home.st_uid, home.st_gid);
     } else if (status.st_gid != home.st_gid) {
-        (void)!::lchown(path.c_str(), static_cast<uid_t>(-1), home.st_gid);
+        (void)!::fchown(file.fd, static_cast<uid_t>(-1), home.st_gid);
     }
     mode_t shared = S_IRGRP | S_IWGRP | (S_ISDIR(status.st_mode) ? S_IXGRP : 0);
-    if ((status.st_mode & shared) != shared) (void)!::chmod(path.c_str(), (status.st_mode & 07777) | shared);
+    if ((status.st_mode & shared) != shared) (void)!::fchmod(file.fd, (status.st_mode & 07777) | shared);
     return error::kNone;
 }
 
 bool LinuxFiles::FolderOwnerCanTake(const std::string& name, const std::string& folder) {
     std::string path = Resolve(name), owner = Resolve(folder);
     if (path.empty() || owner.empty()) return false;
-    if (!IsKeptView()) path = LinkTarget(path);
+    if (FollowsLinks()) path = LinkTarget(path);
     struct stat home {}, status {}, holder {};
     if (::stat(owner.c_str(), &home) != 0 || ::lstat(path.c_str(), &status) != 0 ||
         ::stat(FolderOf(path).c_str(), &holder) != 0)

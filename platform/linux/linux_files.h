@@ -51,7 +51,10 @@ private:
     // A view of the sysop's one; all note their failures in one place.
     LinuxFiles(std::string directory, std::shared_ptr<int> lastErrno, View view, LinuxFiles* sysop);
     bool IsKeptView() const { return view_ == View::kKept; }
-    // O_NOFOLLOW in the kept view, for every open it makes.
+    // Only the sysop's paths are followed through links; the kept view and the view of
+    // binkd's folders (where another user may leave a link) take every name as itself.
+    bool FollowsLinks() const { return view_ == View::kSysop; }
+    // O_NOFOLLOW in every view but the sysop's, for every open it makes.
     int OpenFlags() const;
     // Where a call notes the errno of its failure, cleared as the call begins.
     int& FreshNote() const;

@@ -107,6 +107,8 @@ LinuxSerialLine::~LinuxSerialLine() { Release(); }
 int LinuxSerialLine::Open(const std::string& openText) {
     OpenText parsed = ParseOpenText(openText);
     if (!parsed.valid()) return error::kBadFileName;
+    // A line opened again lets go of the one before: its output goes out, its descriptors close.
+    Release();
     hungUp_ = false;
     hangUpSuspected_ = false;
     mayHaveBytes_ = true;

@@ -334,6 +334,57 @@ TEST(LinuxFiles, AFileCreatedWholeIsNeverPutOverAnotherNorLeftInPart) {
 
 // A node killed in the middle leaves no file of the name, only its unfinished copy,
 // which the next creation of that name clears once it is surely nobody's at work.
+// A scoreboard the door may write in a folder it may not (the BBS's text folder, say) is
+// written in place, and the replace does not wait for its own lock. Root may write in any
+// folder, so the test plays an ordinary user in a child.
+TEST(LinuxFiles, AFileInAFolderTheDoorMayNotWriteInIsReplacedInPlace) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root, to play an ordinary user";
+    TempDir text;
+    ASSERT_EQ(::chmod(text.Path().c_str(), 0755), 0);
+    text.Write("SCORES.TXT", "old scores");
+    ASSERT_EQ(::chmod(text.File("SCORES.TXT").c_str(), 0666), 0);
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::alarm(10);  // a replace that waits for itself ends here
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(3);
+        LinuxFiles files(text.Path());
+        bool inPlace = false;
+        int failure = files.Replace("SCORES.TXT", "new scores", inPlace);
+        ::_exit(failure == error::kNone && inPlace ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "the replace waited for its own lock";
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(text.Read("SCORES.TXT"), "new scores");
+}
+
+// binkd's folders belong to another user, who may leave a link where the league writes:
+// in that view no name is followed, and no owner or mode is handed on through a link.
+TEST(LinuxFiles, ALinkInBinkdsFoldersIsNeverFollowed) {
+    TempDir outbound, outside;
+    outside.Write("precious", "keep me");
+    const std::string victim = outside.File("precious");
+    ASSERT_EQ(::chmod(victim.c_str(), 0600), 0);
+    ASSERT_EQ(::symlink(victim.c_str(), outbound.File("craps-x.lgs").c_str()), 0);
+    ASSERT_EQ(::symlink(victim.c_str(), outbound.File("00010002.flo").c_str()), 0);
+    ASSERT_EQ(::symlink(victim.c_str(), outbound.File(".craps-x.lgs.AAAAAA").c_str()), 0);
+    LinuxFiles sysop(outbound.Path());
+    Files& files = sysop.AsWritten();
+    bool inPlace = false;
+    files.Replace("craps-x.lgs", "league bytes", inPlace);
+    files.Append("00010002.flo", "^/x\r\n");
+    files.ShareWithFolder("craps-x.lgs", ".");
+    files.Delete(".craps-x.lgs.AAAAAA");
+    std::string bytes;
+    EXPECT_NE(files.Read("00010002.flo", bytes), error::kNone);
+    EXPECT_EQ(outside.Read("precious"), "keep me");
+    struct stat status {};
+    ASSERT_EQ(::stat(victim.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0600u);
+}
+
 TEST(LinuxFiles, AFileCreatedWholeIsAbsentAfterAKillPartWay) {
     TempDir door;
     pid_t child = ::fork();
