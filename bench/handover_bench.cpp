@@ -62,7 +62,7 @@ int RunHandOverBench() {
         WritePlayerFile(lastMonth, records, LastMonthText(), 1);
         WritePlayerFile(thisMonth, records, TodayText(), 0);
         std::string archive = dir.Path() + "/" + ArchiveName(LastMonthText());
-        std::vector<double> handOver, lookup, copy;
+        std::vector<double> handOver, lookup, copy, syncedCopy;
         std::vector<long> handOverPeak, lookupPeak, copyPeak;
         for (int repeat = 0; repeat < repeats + 1; ++repeat) {
             MenuWait handed = TitleToMenu(dir, lastMonth);
@@ -73,15 +73,22 @@ int RunHandOverBench() {
             CommandRun cp = RunCommand({"cp", lastMonth, copied});
             std::filesystem::remove(copied);
             Require(cp.seconds >= 0, "cp failed");
+            // The door puts the archive on the disk before it empties the player file; the
+            // fair yardstick for that is a copy made to last as well.
+            CommandRun synced = RunCommand({"sh", "-c", "cp \"$0\" \"$1\" && sync \"$1\"", lastMonth, copied});
+            std::filesystem::remove(copied);
+            Require(synced.seconds >= 0, "cp and sync failed");
             if (repeat == 0) continue;  // the files in the page cache, the programs paged in
             handOver.push_back(handed.seconds);
             handOverPeak.push_back(handed.peakKiB);
             lookup.push_back(looked.seconds);
             lookupPeak.push_back(looked.peakKiB);
             copy.push_back(cp.seconds);
+            syncedCopy.push_back(synced.seconds);
             copyPeak.push_back(cp.usage.ru_maxrss);
         }
-        Summary handed = Summarise(handOver), looked = Summarise(lookup), copied = Summarise(copy);
+        Summary handed = Summarise(handOver), looked = Summarise(lookup), copied = Summarise(copy),
+                lasting = Summarise(syncedCopy);
         auto largest = [](const std::vector<long>& values) {
             long most = -1;
             for (long value : values) most = std::max(most, value);
@@ -94,6 +101,9 @@ int RunHandOverBench() {
                     TimeText(looked).c_str(), looked.median / copied.median, MiB(largest(lookupPeak)).c_str());
         std::printf("%-54s %-26s %10s %12s\n", "cp of the same file (fork to reaping)", TimeText(copied).c_str(), "1.00",
                     MiB(largest(copyPeak)).c_str());
+        std::printf("%-54s %-26s %10.2f\n", "cp, then sync of the copy (what the door does too)", TimeText(lasting).c_str(),
+                    lasting.median / copied.median);
+        std::printf("the hand-over beside cp and sync: %.2f\n", handed.median / lasting.median);
     } catch (const std::exception& failure) {
         std::printf("FAILED: %s\n\n", failure.what());
         return 1;

@@ -138,7 +138,8 @@ public:
     virtual int CreateNew(const std::string& name, std::string_view bytes) = 0;
     // What a file written in parts is handed: each call adds the bytes at the end.
     using PartWriter = std::function<int(std::string_view bytes)>;
-    // Creates the file only when there is none (kFileAlreadyExists) from what fill writes: it appears whole once fill returns 0, and never in part, nor over another file.
+    // Creates the file only when there is none (kFileAlreadyExists) from what fill writes: it appears whole once fill returns 0, and never in part, nor over another file;
+    // it is on the disk, name and all, when the call returns.
     virtual int CreateNewWhole(const std::string& name, const std::function<int(const PartWriter& write)>& fill) = 0;
     // The names in a folder, in no order, without "." and "..".
     virtual int List(const std::string& folder, std::vector<std::string>& names) = 0;

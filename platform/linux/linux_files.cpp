@@ -456,11 +456,17 @@ int LinuxFiles::CreateNewWhole(const std::string& name, const std::function<int(
     ::umask(mask);
     ::fchmod(fresh.fd, 0666 & ~mask);
     int failure = fill([&](std::string_view bytes) { return WriteAll(fresh.fd, bytes, note); });
+    // On the disk before it has its name, and the name on the disk before the call
+    // returns: what such a file keeps (the month that ended) is often emptied from its
+    // only other place right after, and a power cut must not take both.
+    if (failure == error::kNone && ::fsync(fresh.fd) != 0) failure = Noted(note, errno);
     if (failure == error::kNone) failure = PublishNew(temporary, path, note);
     if (failure != error::kNone) {
         ::unlink(temporary.c_str());
         return failure;
     }
+    Descriptor holder{::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
+    if (holder.fd >= 0) ::fsync(holder.fd);
     RemoveStaleCopies(folder, "." + leaf + ".");
     return error::kNone;
 }
