@@ -132,13 +132,13 @@ std::string_view WithoutBlanks(std::string_view text) {
     return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
-// A name field that the league takes as it stands: no byte PrintableText would drop, no
-// blank to trim at either end.
+// A name field that the league takes as it stands: no byte PrintableText would change,
+// no blank to trim at either end.
 bool IsPlainName(std::string_view name) {
     if (name.empty() || name.front() == ' ') return false;
     for (char c : name) {
         auto byte = static_cast<unsigned char>(c);
-        if (byte < 32 || byte == 127 || byte == 255) return false;
+        if (byte < 32 || byte == 127) return false;
     }
     return true;
 }
