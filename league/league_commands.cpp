@@ -245,6 +245,9 @@ int WriteTableFiles(Files& files, const LeagueConfig& config, const LeagueTable&
     return error::kNone;
 }
 
+// The name of the table in the hub's waiting folder, and in each member's inbound.
+constexpr const char* kLeagueTableQueued = "craps-table.lgt";
+
 std::string Players(std::size_t count) { return std::to_string(count) + (count == 1 ? " player" : " players"); }
 
 std::string Refused(std::size_t count) {
@@ -370,15 +373,21 @@ LeagueRun Merge(Files& files, const LeagueConfig& config, const LocalTime& now, 
     std::size_t queued = 0;
     LeagueStatus status = LeagueStatus::kDone;
     std::string queueProblem;
-    const std::string bytes = EncodeTable(table);
+    // One table file for all: each member's .flo lists it, and binkd sends it to each and
+    // leaves it for the next merge to replace.
     Outbound outbound(files, config);
-    for (const LeagueMember& member : config.members) {
-        LeagueStatus one = outbound.Queue(member.address, "craps-table-" + AddressSlug(member.address) + ".lgt", bytes, problem);
-        if (one == LeagueStatus::kDone) {
-            ++queued;
-        } else {
-            if (status == LeagueStatus::kDone || one == LeagueStatus::kFailure) status = one;
-            queueProblem = problem;
+    std::string waiting;
+    if (outbound.Place(kLeagueTableQueued, EncodeTable(table), waiting, queueProblem)) {
+        status = LeagueStatus::kFailure;  // binkd could send no member anything
+    } else {
+        for (const LeagueMember& member : config.members) {
+            LeagueStatus one = outbound.Attach(member.address, waiting, problem);
+            if (one == LeagueStatus::kDone) {
+                ++queued;
+            } else {
+                if (status == LeagueStatus::kDone || one == LeagueStatus::kFailure) status = one;
+                queueProblem = problem;
+            }
         }
     }
     std::string line = "took " + std::to_string(taken) + " standings" + Refused(refused) + "; the table of " +
