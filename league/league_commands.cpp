@@ -143,12 +143,65 @@ bool IsPlainName(std::string_view name) {
     return true;
 }
 
+// The full board's last player as the name field of a record would hold it, so that a
+// record tied with it is placed after it or not by one comparison of the raw field: a
+// plain name padded with blanks sorts among plain names as the name does, the blank
+// being below every byte a plain name holds.
+class TiedWithLast {
+public:
+    // Whether the record's name field is a plain name at or after the last's; a new last
+    // player is taken up first.
+    bool AtOrAfter(const LeagueEntry& last, std::string_view field) {
+        if (&last != entry_ || last.name != name_ || last.bank != bank_) Take(last);
+        if (!usable_ || !IsPlainField(field)) return false;
+        return std::memcmp(field.data(), padded_, kNameWidth) >= 0;
+    }
+    // Whether the bank field stands, blanks aside, for the last's bank text.
+    bool SameBank(std::string_view field) {
+        if (field.size() == kBankWidth && sameBank_ && std::memcmp(field.data(), sameBankField_, kBankWidth) == 0)
+            return true;
+        if (WithoutBlanks(field) != bank_) return false;
+        if (field.size() == kBankWidth) std::memcpy(sameBankField_, field.data(), kBankWidth), sameBank_ = true;
+        return true;
+    }
+
+private:
+    static_assert(kNameWidth <= kPlayerNameWidth && kNameWidth >= 8, "a plain field is a name the league takes");
+    void Take(const LeagueEntry& last) {
+        entry_ = &last, name_ = last.name, bank_ = last.bank, sameBank_ = false;
+        usable_ = !name_.empty() && name_.size() <= kNameWidth && IsPlainName(name_) && name_.back() != ' ';
+        std::memset(padded_, ' ', kNameWidth);
+        if (usable_) std::memcpy(padded_, name_.data(), name_.size());
+    }
+    // No byte below a blank nor DEL, and no blank first: eight bytes at a time.
+    static bool IsPlainField(std::string_view field) {
+        if (field.size() != kNameWidth || field[0] == ' ') return false;
+        constexpr std::uint64_t kOnes = 0x0101010101010101ull, kTops = 0x8080808080808080ull;
+        std::uint64_t bad = 0;
+        for (std::size_t at = 0; at < kNameWidth; at += 8) {
+            std::uint64_t word = 0;
+            std::memcpy(&word, field.data() + std::min(at, kNameWidth - 8), 8);
+            bad |= (word - kOnes * 32) & ~word;               // a byte below 32
+            std::uint64_t del = word ^ (kOnes * 127);
+            bad |= (del - kOnes) & ~del;                      // a byte of 127
+        }
+        return (bad & kTops) == 0;
+    }
+
+    const LeagueEntry* entry_ = nullptr;
+    std::string name_, bank_;
+    char padded_[kNameWidth] = {};
+    char sameBankField_[kBankWidth] = {};
+    bool usable_ = false, sameBank_ = false;
+};
+
 // This BBS's players of the month, its board as the league ranks it: none while the
 // player file is still of an earlier month (no visit has handed it over yet). One pass
 // over the file in bounded memory, whatever its size.
 int OwnPlayers(Files& files, const std::string& month, RankedBoard& board) {
     BestPlayers best;
     BankBar bar(0);
+    TiedWithLast tied;
     board = best.Board();
     // No player file yet is no players: the scan's open would make one, and a command
     // run as root would leave it root's.
@@ -172,10 +225,7 @@ int OwnPlayers(Files& files, const std::string& month, RankedBoard& board) {
                     // where most players never left the bank they started with).
                     if (bar.Bank() != best.LastBank()) bar = BankBar(best.LastBank());
                     if (bar.Below(field)) continue;
-                    const LeagueEntry& last = best.Last();
-                    std::string_view name = WithoutBlanks(bytes.substr(0, kNameWidth));
-                    if (WithoutBlanks(field) == last.bank && IsPlainName(name) && name.size() <= kPlayerNameWidth &&
-                        name >= std::string_view(last.name)) {
+                    if (tied.AtOrAfter(best.Last(), bytes.substr(0, kNameWidth)) && tied.SameBank(field)) {
                         best.CountTiedWithLast();
                         continue;
                     }
@@ -244,6 +294,9 @@ int WriteTableFiles(Files& files, const LeagueConfig& config, const LeagueTable&
     ShareWithItsFolder(files.Kept(), kLeagueTableFile);
     return error::kNone;
 }
+
+// The name of the table in the hub's waiting folder, and in each member's inbound.
+constexpr const char* kLeagueTableQueued = "craps-table.lgt";
 
 std::string Players(std::size_t count) { return std::to_string(count) + (count == 1 ? " player" : " players"); }
 
@@ -370,15 +423,21 @@ LeagueRun Merge(Files& files, const LeagueConfig& config, const LocalTime& now, 
     std::size_t queued = 0;
     LeagueStatus status = LeagueStatus::kDone;
     std::string queueProblem;
-    const std::string bytes = EncodeTable(table);
+    // One table file for all: each member's .flo lists it, and binkd sends it to each and
+    // leaves it for the next merge to replace.
     Outbound outbound(files, config);
-    for (const LeagueMember& member : config.members) {
-        LeagueStatus one = outbound.Queue(member.address, "craps-table-" + AddressSlug(member.address) + ".lgt", bytes, problem);
-        if (one == LeagueStatus::kDone) {
-            ++queued;
-        } else {
-            if (status == LeagueStatus::kDone || one == LeagueStatus::kFailure) status = one;
-            queueProblem = problem;
+    std::string waiting;
+    if (outbound.Place(kLeagueTableQueued, EncodeTable(table), waiting, queueProblem)) {
+        status = LeagueStatus::kFailure;  // binkd could send no member anything
+    } else {
+        for (const LeagueMember& member : config.members) {
+            LeagueStatus one = outbound.Attach(member.address, waiting, problem);
+            if (one == LeagueStatus::kDone) {
+                ++queued;
+            } else {
+                if (status == LeagueStatus::kDone || one == LeagueStatus::kFailure) status = one;
+                queueProblem = problem;
+            }
         }
     }
     std::string line = "took " + std::to_string(taken) + " standings" + Refused(refused) + "; the table of " +

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <functional>
 
 #include "league/league_file.h"
 #include "platform/ascii_text.h"
@@ -60,10 +61,10 @@ int Inbox::Read(const std::string& extension, std::vector<Arrival>& arrivals, st
     for (const std::string& name : names) {
         if (!IsLeagueFileName(name, extension)) continue;
         std::string path = folder_ + "/" + name;
-        if (!spool.KindOf(path).empty()) continue;
         Arrival arrival{name, {}};
         if (int failure = spool.ReadAtMost(path, kLargestLeagueFile, arrival.bytes)) {
-            if (failure == error::kFileNotFound) continue;  // taken away since the listing
+            // Taken away since the listing, or no file (a folder of that name): passed over.
+            if (failure == error::kFileNotFound || !spool.KindOf(path).empty()) continue;
             NoteLeagueProblem(files_, FileProblem(spool, {"league file", path}, CannotBeRead(failure)));
             ++refused;
             continue;
@@ -121,15 +122,61 @@ int Outbound::MakeFolderFor(const std::string& folder, std::string& problem) {
     return error::kNone;
 }
 
-LeagueStatus Outbound::Queue(const FtnAddress& to, const std::string& fileName, const std::string& bytes,
-                             std::string& problem) {
+int Outbound::Place(const std::string& fileName, const std::string& bytes, std::string& path, std::string& problem) {
     Files& spool = files_.AsWritten();
     if (!swept_) SweepWaitingFolder();
+    const std::string waiting = config_.outbound + "/" + kWaitingFolder;
+    for (const std::string& needed : {config_.outbound, waiting})
+        if (int failure = MakeFolderFor(needed, problem)) return failure;
+    path = waiting + "/" + fileName;
+    bool inPlace = false;
+    if (int failure = spool.Replace(path, bytes, inPlace)) {
+        problem = LeagueFailure(failure, "writing " + path);
+        return failure;
+    }
+    return HandOver(path, problem);
+}
+
+int Outbound::HandOver(const std::string& made, std::string& problem) {
+    // binkd reads what is queued and deletes it once sent: whoever runs this, it must be
+    // binkd's to take.
+    Files& spool = files_.AsWritten();
+    spool.ShareWithFolder(made, config_.outbound);
+    if (spool.FolderOwnerCanTake(made, config_.outbound)) return error::kNone;
+    problem = FileProblem(spool, {"queued league file", made},
+                          "cannot be read or deleted by binkd's user, the owner of " + config_.outbound +
+                              ": run the command as that user, as one in its group, or as root");
+    return error::kPermissionDenied;
+}
+
+int Outbound::List(const std::string& list, const std::string& line, std::string& problem) {
+    Files& spool = files_.AsWritten();
+    std::string lines;
+    int failure = spool.Read(list, lines);
+    if (failure == error::kFileNotFound) failure = error::kNone;
+    if (failure) {
+        problem = FileProblem(spool, {"file attach list", list}, CannotBeRead(failure));
+        return failure;
+    }
+    // Listed and not sent yet (binkd marks a sent line "~"): binkd sends what the file
+    // holds when it gets there, and the list stays as it is.
+    std::vector<std::string> listed = TextLines(lines);
+    if (std::find(listed.begin(), listed.end(), line) != listed.end()) return error::kNone;
+    bool needsEnd = !lines.empty() && lines.back() != '\n';
+    if ((failure = spool.Append(list, (needsEnd ? "\n" : "") + line + "\n"))) {
+        problem = LeagueFailure(failure, "writing " + list);
+        return failure;
+    }
+    return HandOver(list, problem);
+}
+
+LeagueStatus Outbound::UnderBusyFlag(const FtnAddress& to, std::string& problem,
+                                     const std::function<int(const std::string& list)>& work) {
+    Files& spool = files_.AsWritten();
     BsoPlace place = BsoPlaceOf(to, config_.address.zone);
     std::string folder = config_.outbound + place.zoneFolder;
-    const std::string waiting = config_.outbound + "/" + kWaitingFolder;
     if (!place.pointFolder.empty()) folder += "/" + place.pointFolder;
-    for (const std::string& needed : {config_.outbound + place.zoneFolder, waiting, folder})
+    for (const std::string& needed : {config_.outbound + place.zoneFolder, folder})
         if (MakeFolderFor(needed, problem)) return LeagueStatus::kFailure;
     const std::string base = folder + "/" + place.baseName;
     int busy = spool.CreateNew(base + ".bsy", "");
@@ -141,40 +188,22 @@ LeagueStatus Outbound::Queue(const FtnAddress& to, const std::string& fileName, 
         problem = LeagueFailure(busy, "flagging " + base + ".bsy");
         return LeagueStatus::kFailure;
     }
-    const std::string file = waiting + "/" + fileName, list = base + ".flo";
-    const std::string attach = "^" + file;
-    bool inPlace = false;
-    std::string lines;
-    int failure = spool.Replace(file, bytes, inPlace);
-    if (failure) {
-        problem = LeagueFailure(failure, "writing " + file);
-    } else {
-        failure = spool.Read(list, lines);
-        if (failure == error::kFileNotFound) failure = error::kNone;
-        if (failure) problem = FileProblem(spool, {"file attach list", list}, CannotBeRead(failure));
-    }
-    if (!failure) {
-        std::vector<std::string> listed = TextLines(lines);
-        if (std::find(listed.begin(), listed.end(), attach) == listed.end()) {
-            bool needsEnd = !lines.empty() && lines.back() != '\n';
-            failure = spool.Append(list, (needsEnd ? "\n" : "") + attach + "\n");
-            if (failure) problem = LeagueFailure(failure, "writing " + list);
-        }
-    }
-    // binkd reads the list and the file and deletes both once sent: whoever runs this,
-    // they must be binkd's to take.
-    for (const std::string& made : {file, list}) {
-        if (failure) break;
-        spool.ShareWithFolder(made, config_.outbound);
-        if (!spool.FolderOwnerCanTake(made, config_.outbound)) {
-            failure = error::kPermissionDenied;
-            problem = FileProblem(spool, {"queued league file", made},
-                                  "cannot be read or deleted by binkd's user, the owner of " + config_.outbound +
-                                      ": run the command as that user, as one in its group, or as root");
-        }
-    }
+    int failure = work(base + ".flo");
     spool.Delete(base + ".bsy");
     return failure ? LeagueStatus::kFailure : LeagueStatus::kDone;
+}
+
+LeagueStatus Outbound::Queue(const FtnAddress& to, const std::string& fileName, const std::string& bytes,
+                             std::string& problem) {
+    return UnderBusyFlag(to, problem, [&](const std::string& list) {
+        std::string path;
+        if (int failure = Place(fileName, bytes, path, problem)) return failure;
+        return List(list, "^" + path, problem);
+    });
+}
+
+LeagueStatus Outbound::Attach(const FtnAddress& to, const std::string& path, std::string& problem) {
+    return UnderBusyFlag(to, problem, [&](const std::string& list) { return List(list, path, problem); });
 }
 
 }  // namespace craps

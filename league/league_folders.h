@@ -7,6 +7,7 @@
 // in binkd's folders are taken exactly as written, and no folder is listed more than once
 // a run: a hub of hundreds of members costs a listing per box, not per file.
 
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -61,18 +62,33 @@ public:
     Outbound(Files& files, const LeagueConfig& config) : files_(files), config_(config) {}
     // Queues the bytes as a file attach for the address: the file in the league's waiting
     // folder, and a line for it (sent, then deleted: "^") in the address's .flo, under the
-    // address's busy flag as every BSO program takes it. A file already waiting for the
-    // address is replaced, its line kept. What is made is handed to binkd's user (the
-    // outbound's owner); kFailure, with the problem, when binkd could still not read or
-    // delete it.
+    // address's busy flag as every BSO program takes it; when binkd is busy with the
+    // address, nothing is written. A file already waiting for the address is replaced,
+    // its line kept. What is made is handed to binkd's user (the outbound's owner);
+    // kFailure, with the problem, when binkd could still not read or delete it.
     LeagueStatus Queue(const FtnAddress& to, const std::string& fileName, const std::string& bytes,
                        std::string& problem);
+    // One file for many addresses: written whole into the waiting folder (replacing the
+    // last run's by a rename, so that binkd, sending the old one at that moment, sends it
+    // whole) and handed to binkd's user. Its full name is put in path.
+    int Place(const std::string& fileName, const std::string& bytes, std::string& path, std::string& problem);
+    // A line for a placed file in the address's .flo, without a prefix (sent, and left for
+    // the other addresses), under its busy flag; none when one not yet sent is there.
+    LeagueStatus Attach(const FtnAddress& to, const std::string& path, std::string& problem);
 
 private:
     // Once a run, before the first file: what a run killed in the middle of a replace left
     // in the waiting folder. Under the league's lock nobody else writes there.
     void SweepWaitingFolder();
     int MakeFolderFor(const std::string& folder, std::string& problem);
+    // Runs work on the address's .flo while this run holds the address's busy flag.
+    LeagueStatus UnderBusyFlag(const FtnAddress& to, std::string& problem,
+                               const std::function<int(const std::string& list)>& work);
+    // Adds the line to the .flo unless it is there; what changed is handed over.
+    int List(const std::string& list, const std::string& line, std::string& problem);
+    // Gives binkd's user what was made; fails, with the problem, when binkd could still
+    // not read or delete it.
+    int HandOver(const std::string& made, std::string& problem);
 
     Files& files_;
     const LeagueConfig& config_;

@@ -529,9 +529,13 @@ TEST(League, WhoeverQueuesBinkdAsFtnSendsIt) {
         EXPECT_NE(merged.find("took 1 standings; the table of "), std::string::npos) << merged;
         EXPECT_NE(merged.find("status 0"), std::string::npos) << merged;
         EXPECT_NE(run(north, "ftn", poll).find("status 0"), std::string::npos);
-        EXPECT_TRUE(north.dir.Exists("in/craps-table-21-1-101.lgt"));
+        EXPECT_TRUE(north.dir.Exists("in/craps-table.lgt"));
+        // The one table file of all the members stays for the next merge; the list is done.
         EXPECT_FALSE(hub.dir.Exists("out/00010065.flo"));
-        EXPECT_FALSE(hub.dir.Exists("out/craps-league/craps-table-21-1-101.lgt"));
+        EXPECT_TRUE(hub.dir.Exists("out/craps-league/craps-table.lgt"));
+        // Sent once: the next poll brings no second copy (binkd stores one under another name).
+        EXPECT_NE(run(north, "ftn", poll).find("status 0"), std::string::npos);
+        EXPECT_EQ(Capture("ls " + Quote(north.dir.File("in")) + " | grep -c craps-table"), "1\n");
         EXPECT_EQ(Capture("grep -c 'cannot open' " + Quote(hub.dir.File("binkd.log")) + " " +
                           Quote(north.dir.File("binkd.log")) + " | grep -vc ':0$'"),
                   "0\n");

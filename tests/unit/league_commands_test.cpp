@@ -126,7 +126,8 @@ TEST(LeagueCommands, TheHubMergesAndRefusesMalformedOldAndForeignFilesChangingNo
     EXPECT_LT(table.find("Ann                             BBS 21:1/102"),
               table.find("Ann                             BBS 21:1/101"));
     EXPECT_NE(table.find("as of 12-22-2026 at 12:00"), std::string::npos) << table;
-    EXPECT_EQ(hub.dir.Read("out/00010066.flo"), "^" + hub.dir.File("out/craps-league/craps-table-21-1-102.lgt") + "\n");
+    // One table file for all, sent and left for the others: no "^".
+    EXPECT_EQ(hub.dir.Read("out/00010066.flo"), hub.dir.File("out/craps-league/craps-table.lgt") + "\n");
 
     // Then the network brings what must change nothing: an old file again, a broken one,
     // south's standings in north's box, files in the hub's own inbound that no member's
@@ -271,7 +272,7 @@ TEST(LeagueCommands, ACommandWaitsForTheLockAnotherRunHolds) {
     } cases[] = {
         {"send", "21:1/101", "", {"LEAGUE.DAT", "out/00010064.flo", "out/craps-league/craps-21-1-101.lgs"}},
         {"merge", "21:1/100", "21:1/101",
-         {"LEAGUE.DAT", "LEAGUE.TXT", "LEAGUE.ANS", "LEAGUE.TBL", "out/00010065.flo", "out/craps-league/craps-table-21-1-101.lgt"}},
+         {"LEAGUE.DAT", "LEAGUE.TXT", "LEAGUE.ANS", "LEAGUE.TBL", "out/00010065.flo", "out/craps-league/craps-table.lgt"}},
     };
     for (const auto& c : cases) {
         Bbs bbs(c.address, c.extra);
@@ -301,15 +302,15 @@ TEST(LeagueCommands, AMemberTakesTheNewestTableOfTheMonthFromTheHubOnly) {
     Bbs north("21:1/101");
     LeagueTable table{"Test League", *ParseFtnAddress("21:1/100"), "2026-12", 50, std::nullopt,
                       {{"700", *ParseFtnAddress("21:1/102"), "South BBS", "Ann"}}, {}, {}};
-    north.dir.Write("in/craps-table-21-1-101.lgt", EncodeTable(table));
+    north.dir.Write("in/craps-table.lgt", EncodeTable(table));
     table.sequence = 60;
     table.places[0].bank = "800";
-    north.dir.Write("in/craps-table-21-1-101.lgt.0", EncodeTable(table));  // binkd's name for a second one
+    north.dir.Write("in/craps-table.lgt.0", EncodeTable(table));  // binkd's name for a second one
     LeagueRun run = north.Run("receive");
     EXPECT_EQ(run.line, "took the table of December 2026 (1 player) from the hub 21:1/100");
     EXPECT_NE(north.dir.Read("LEAGUE.TXT").find("South BBS                        800"), std::string::npos);
     EXPECT_NE(north.dir.Read("LEAGUE.ANS").find("\x1b[1;32mSouth BBS"), std::string::npos);
-    EXPECT_FALSE(north.dir.Exists("in/craps-table-21-1-101.lgt"));
+    EXPECT_FALSE(north.dir.Exists("in/craps-table.lgt"));
 
     const std::string shown = north.dir.Read("LEAGUE.TXT");
     const struct {
@@ -321,7 +322,7 @@ TEST(LeagueCommands, AMemberTakesTheNewestTableOfTheMonthFromTheHubOnly) {
         table.sequence = r.sequence;
         table.month = r.month;
         table.from = *ParseFtnAddress(r.from);
-        north.dir.Write("in/craps-table-21-1-101.lgt", EncodeTable(table));
+        north.dir.Write("in/craps-table.lgt", EncodeTable(table));
         EXPECT_EQ(north.Run("receive").line, "no new table in " + north.dir.File("in") + ", refused 1 (see door.ERR)");
         EXPECT_EQ(north.dir.Read("LEAGUE.TXT"), shown);
     }
