@@ -36,10 +36,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         config.bbs = "The Hub";
         config.members = {{standings->from, "/box"}};
         HubState state{standings->league, standings->month, 0, std::nullopt, {}, {}, {}, {}};
-        fuzz::Check(TakeStandings(state, config, config.members[0], *standings).empty(),
+        std::string why;
+        fuzz::Check(TakeStandings(state, config, config.members[0], *standings, why) == error::kNone,
                     "standings of a member for the month are taken");
-        fuzz::Check(!TakeStandings(state, config, config.members[0], *standings).empty(),
-                    "the same standings again are refused");
+        fuzz::Check(TakeStandings(state, config, config.members[0], *standings, why) != error::kNone && !why.empty(),
+                    "the same standings again are refused, and say why");
         LeagueTable table = TableOf(state, config, 1, "2026-12-22 12:00");
         fuzz::Check(table.places.size() <= kLeagueRowsAtMost, "a table has at most its rows");
         std::optional<LeagueTable> sent = DecodeTable(EncodeTable(table), problem);

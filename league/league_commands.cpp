@@ -346,8 +346,8 @@ LeagueRun Merge(Files& files, const LeagueConfig& config, const LocalTime& now, 
         std::stable_sort(readable.begin(), readable.end(),
                          [](const auto& a, const auto& b) { return a.first.sequence < b.first.sequence; });
         for (const auto& [standings, name] : readable) {
-            std::string why = TakeStandings(hub, config, member, standings);
-            if (!why.empty()) {
+            std::string why;
+            if (TakeStandings(hub, config, member, standings, why)) {
                 refuse(name, why);
                 continue;
             }
@@ -404,8 +404,7 @@ LeagueRun Receive(Files& files, const LeagueConfig& config, const LocalTime& now
     for (const Arrival& arrival : arrivals) {
         std::string why;
         std::optional<LeagueTable> table = DecodeTable(arrival.bytes, why);
-        if (table) why = CheckTable(*table, config, month, member.received);
-        if (!why.empty()) {
+        if (!table || CheckTable(*table, config, month, member.received, why)) {
             inbound.Refuse(arrival.name, why), ++refused;
             continue;
         }

@@ -12,6 +12,7 @@
 #include "league/league_config.h"
 #include "league/league_file.h"
 #include "league/league_table.h"
+#include "platform/platform.h"
 
 namespace craps {
 namespace {
@@ -143,6 +144,14 @@ Standings Sent(const char* from, std::uint64_t sequence, std::vector<LeagueEntry
         standings.players.push_back(player);
     }
     return standings;
+}
+
+// Standings the hub must take; a refusal fails the test with its reason.
+::testing::AssertionResult Taken(HubState& state, const LeagueConfig& config, const LeagueMember& box,
+                                 const Standings& standings) {
+    std::string why;
+    if (TakeStandings(state, config, box, standings, why) == error::kNone) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << why;
 }
 
 TEST(LeagueFile, EveryKindReadsBackAsItWasWritten) {
@@ -319,8 +328,8 @@ TEST(LeagueTable, TwoBbsesRankTheSameTiesAlikeWhateverOrderTheyCameIn) {
     std::string tables[2];
     for (int order = 0; order < 2; ++order) {
         HubState state{"Test League", "2026-12", 0, std::nullopt, {}, {}, {}, {}};
-        ASSERT_EQ(TakeStandings(state, config, order ? point : north, order ? fromPoint : fromNorth), "");
-        ASSERT_EQ(TakeStandings(state, config, order ? north : point, order ? fromNorth : fromPoint), "");
+        ASSERT_TRUE(Taken(state, config, order ? point : north, order ? fromPoint : fromNorth));
+        ASSERT_TRUE(Taken(state, config, order ? north : point, order ? fromNorth : fromPoint));
         tables[order] = PlainLeagueTable(TableOf(state, config, 10, "2026-12-22 12:05"));
     }
     EXPECT_EQ(tables[0], tables[1]);
@@ -337,7 +346,7 @@ TEST(LeagueTable, TheHubTakesOnlyNewStandingsOfItsMembersForItsMonth) {
     LeagueConfig config = *ParseLeagueConfig(kHubConfig, "league.cfg").config;
     const LeagueMember& north = config.members[0];
     HubState state{"Test League", "2026-12", 0, std::nullopt, {}, {}, {}, {}};
-    ASSERT_EQ(TakeStandings(state, config, north, Sent("21:1/101", 5, {Player("Ann", "900"), Player("Bob", "100")})), "");
+    ASSERT_TRUE(Taken(state, config, north, Sent("21:1/101", 5, {Player("Ann", "900"), Player("Bob", "100")})));
     const HubState before = state;
 
     Standings otherLeague = Sent("21:1/101", 6, {});
@@ -356,13 +365,14 @@ TEST(LeagueTable, TheHubTakesOnlyNewStandingsOfItsMembersForItsMonth) {
         {otherLeague, "it is of the league \"Another League\", not of Test League"},
     };
     for (const auto& r : refused) {
-        std::string problem = TakeStandings(state, config, north, r.standings);
+        std::string problem;
+        EXPECT_EQ(TakeStandings(state, config, north, r.standings, problem), error::kBadRecordNumber) << r.problem;
         EXPECT_EQ(problem.substr(0, r.problem.size()), r.problem) << problem;
         EXPECT_EQ(EncodeHubState(state), EncodeHubState(before));
     }
     // Newer standings of a member stand in for its earlier ones.
-    ASSERT_EQ(TakeStandings(state, config, north, Sent("21:1/101", 6, {Player("Ann", "950")})), "");
-    ASSERT_EQ(TakeStandings(state, config, config.members[1], Sent("21:1/102.7", 1, {Player("Ann", "400")})), "");
+    ASSERT_TRUE(Taken(state, config, north, Sent("21:1/101", 6, {Player("Ann", "950")})));
+    ASSERT_TRUE(Taken(state, config, config.members[1], Sent("21:1/102.7", 1, {Player("Ann", "400")})));
     LeagueTable table = TableOf(state, config, 10, "2026-12-22 12:05");
     ASSERT_EQ(table.places.size(), 2u);
     EXPECT_EQ(table.places[0].bank, "950");
@@ -375,7 +385,7 @@ TEST(LeagueTable, TheHubTakesOnlyNewStandingsOfItsMembersForItsMonth) {
 TEST(LeagueTable, TheFirstMergeOfAMonthKeepsLastMonthsBestAsChampion) {
     LeagueConfig config = *ParseLeagueConfig(kHubConfig, "league.cfg").config;
     HubState state{"Test League", "2026-11", 0, std::nullopt, {}, {}, {}, {}};
-    ASSERT_EQ(TakeStandings(state, config, config.members[0], Sent("21:1/101", 5, {Player("Ann", "900")}, "2026-11")), "");
+    ASSERT_TRUE(Taken(state, config, config.members[0], Sent("21:1/101", 5, {Player("Ann", "900")}, "2026-11")));
     TakeOwnPlayers(state, config, {{Player("Hal", "1900")}, {}});
     EnterMonth(state, "2026-12");
     ASSERT_TRUE(state.champion);
