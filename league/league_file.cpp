@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <set>
+#include <utility>
 
 #include "common/numbers.h"
 #include "league/league_config.h"
+#include "platform/platform.h"
 
 namespace craps {
 
@@ -227,11 +229,13 @@ private:
     std::size_t count_ = 0;
 };
 
+// The end of every decoder: the value read, or the problem found and the value left alone.
 template <typename Value>
-std::optional<Value> Result(const ItemReader& reader, Value value, std::string& problem) {
+int Result(const ItemReader& reader, Value& value, Value& out, std::string& problem) {
     problem = reader.Problem();
-    if (!problem.empty()) return std::nullopt;
-    return value;
+    if (!problem.empty()) return error::kBadRecordNumber;
+    out = std::move(value);
+    return error::kNone;
 }
 
 }  // namespace
@@ -274,9 +278,9 @@ std::string EncodeStandings(const Standings& standings) {
     return writer.Done();
 }
 
-std::optional<Standings> DecodeStandings(const std::string& bytes, std::string& problem) {
+int DecodeStandings(const std::string& bytes, Standings& out, std::string& problem) {
     std::vector<Item> items;
-    if (!SplitLines(bytes, "STANDINGS", kLargestLeagueFile, items, problem)) return std::nullopt;
+    if (!SplitLines(bytes, "STANDINGS", kLargestLeagueFile, items, problem)) return error::kBadRecordNumber;
     ItemReader reader(items, {"league", "from", "bbs", "month", "sequence", "more"}, {"player"});
     Standings standings;
     standings.league = reader.Value("league");
@@ -299,7 +303,7 @@ std::optional<Standings> DecodeStandings(const std::string& bytes, std::string& 
     if (reader.Has("more") && reader.Problem().empty())
         standings.leftOut = LeftOutOf(reader, reader.Value("more"), standings.players.size(),
                                       standings.players.empty() ? nullptr : &standings.players.back());
-    return Result(reader, standings, problem);
+    return Result(reader, standings, out, problem);
 }
 
 std::string EncodeTable(const LeagueTable& table) {
@@ -315,9 +319,9 @@ std::string EncodeTable(const LeagueTable& table) {
     return writer.Done();
 }
 
-std::optional<LeagueTable> DecodeTable(const std::string& bytes, std::string& problem) {
+int DecodeTable(const std::string& bytes, LeagueTable& out, std::string& problem) {
     std::vector<Item> items;
-    if (!SplitLines(bytes, "TABLE", kLargestLeagueFile, items, problem)) return std::nullopt;
+    if (!SplitLines(bytes, "TABLE", kLargestLeagueFile, items, problem)) return error::kBadRecordNumber;
     ItemReader reader(items, {"league", "from", "month", "sequence", "champion", "more", "made"}, {"place"});
     LeagueTable table;
     table.league = reader.Value("league");
@@ -344,7 +348,7 @@ std::optional<LeagueTable> DecodeTable(const std::string& bytes, std::string& pr
         table.madeAt = reader.Value("made");
         if (!IsMadeText(table.madeAt)) reader.Fail("its made line is no date and time");
     }
-    return Result(reader, table, problem);
+    return Result(reader, table, out, problem);
 }
 
 std::string EncodeHubState(const HubState& state) {
@@ -363,9 +367,9 @@ std::string EncodeHubState(const HubState& state) {
     return writer.Done();
 }
 
-std::optional<HubState> DecodeHubState(const std::string& bytes, std::string& problem) {
+int DecodeHubState(const std::string& bytes, HubState& out, std::string& problem) {
     std::vector<Item> items;
-    if (!SplitLines(bytes, "HUB", kLargestStateFile, items, problem)) return std::nullopt;
+    if (!SplitLines(bytes, "HUB", kLargestStateFile, items, problem)) return error::kBadRecordNumber;
     ItemReader reader(items, {"league", "month", "sequence", "champion"}, {"seen", "player", "more", "member"});
     HubState state;
     state.league = reader.Value("league");
@@ -401,7 +405,7 @@ std::optional<HubState> DecodeHubState(const std::string& bytes, std::string& pr
         if (!seen) reader.Fail("a seen line is no address and number");
         if (fields.size() == 2) state.lastSequence[Address(reader, "member's address", fields[0])] = seen.value_or(0);
     }
-    return Result(reader, state, problem);
+    return Result(reader, state, out, problem);
 }
 
 std::string EncodeMemberState(const MemberState& state) {
@@ -414,16 +418,16 @@ std::string EncodeMemberState(const MemberState& state) {
     return writer.Done();
 }
 
-std::optional<MemberState> DecodeMemberState(const std::string& bytes, std::string& problem) {
+int DecodeMemberState(const std::string& bytes, MemberState& out, std::string& problem) {
     std::vector<Item> items;
-    if (!SplitLines(bytes, "MEMBER", kLargestLeagueFile, items, problem)) return std::nullopt;
+    if (!SplitLines(bytes, "MEMBER", kLargestLeagueFile, items, problem)) return error::kBadRecordNumber;
     ItemReader reader(items, {"sent", "received", "queued", "taken", "month"}, {});
     std::optional<std::uint64_t> sent = Sequence(reader.Value("sent")), received = Sequence(reader.Value("received"));
     if (!sent || !received) reader.Fail("its numbers are no numbers");
     MemberState state{sent.value_or(0), received.value_or(0), TimeOf(reader, "queued").value_or(0),
                       TimeOf(reader, "taken").value_or(0), {}};
     if (reader.Has("month")) state.receivedMonth = MonthOf(reader, reader.Value("month"));
-    return Result(reader, state, problem);
+    return Result(reader, state, out, problem);
 }
 
 }  // namespace craps
