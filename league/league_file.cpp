@@ -43,13 +43,13 @@ std::vector<std::string> Fields(const std::string& value) {
 }
 
 // The header, the items and the end line, with every check that does not depend on
-// the kind of file.
-bool SplitLines(const std::string& bytes, const std::string& kind, std::size_t limit, std::vector<Item>& items,
+// the kind of file. Fails (error::kBadRecordNumber) with the first problem found.
+int SplitLines(const std::string& bytes, const std::string& kind, std::size_t limit, std::vector<Item>& items,
                 std::string& problem) {
     items.clear();
     if (bytes.size() > limit) {
         problem = "it is larger than " + std::to_string(limit) + " bytes";
-        return false;
+        return error::kBadRecordNumber;
     }
     std::string header = kMagic + kind;
     std::size_t firstEnd = bytes.find('\n');
@@ -59,45 +59,45 @@ bool SplitLines(const std::string& bytes, const std::string& kind, std::size_t l
         problem = first.rfind("CRAPS-LEAGUE ", 0) == 0 ? "it is a league file of another kind or version (\"" +
                                                               first.substr(0, 40) + "\")"
                                                         : "it is no league file";
-        return false;
+        return error::kBadRecordNumber;
     }
     std::size_t at = firstEnd + 1;
     while (at < bytes.size()) {
         std::size_t end = bytes.find('\n', at);
         if (end == std::string::npos) {
             problem = "it is cut short: its last line has no end";
-            return false;
+            return error::kBadRecordNumber;
         }
         std::string line = bytes.substr(at, end - at);
         if (!line.empty() && line.back() == '\r') line.pop_back();
         const std::string where = "line " + std::to_string(items.size() + 2) + " ";
         if (line.size() > kLongestLine) {
             problem = where + "is longer than " + std::to_string(kLongestLine) + " bytes";
-            return false;
+            return error::kBadRecordNumber;
         }
         std::size_t blank = line.find(' ');
         Item item{line.substr(0, blank), blank == std::string::npos ? std::string() : line.substr(blank + 1)};
         if (item.key.empty() || !std::all_of(item.key.begin(), item.key.end(), [](char c) { return c >= 'a' && c <= 'z'; })) {
             problem = where + "has no key";
-            return false;
+            return error::kBadRecordNumber;
         }
         at = end + 1;
         if (item.key == "end") {
             if (at != bytes.size()) {
                 problem = "it goes on after its end line";
-                return false;
+                return error::kBadRecordNumber;
             }
             if (item.value != std::to_string(items.size())) {
                 problem = "its end line counts " + item.value.substr(0, 20) + " lines, and it has " +
                           std::to_string(items.size());
-                return false;
+                return error::kBadRecordNumber;
             }
-            return true;
+            return error::kNone;
         }
         items.push_back(std::move(item));
     }
     problem = "it is cut short: it has no end line";
-    return false;
+    return error::kBadRecordNumber;
 }
 
 // The single lines of a kind, each taken once and at most once, and the list lines.
@@ -280,7 +280,7 @@ std::string EncodeStandings(const Standings& standings) {
 
 int DecodeStandings(const std::string& bytes, Standings& out, std::string& problem) {
     std::vector<Item> items;
-    if (!SplitLines(bytes, "STANDINGS", kLargestLeagueFile, items, problem)) return error::kBadRecordNumber;
+    if (int failure = SplitLines(bytes, "STANDINGS", kLargestLeagueFile, items, problem)) return failure;
     ItemReader reader(items, {"league", "from", "bbs", "month", "sequence", "more"}, {"player"});
     Standings standings;
     standings.league = reader.Value("league");
@@ -321,7 +321,7 @@ std::string EncodeTable(const LeagueTable& table) {
 
 int DecodeTable(const std::string& bytes, LeagueTable& out, std::string& problem) {
     std::vector<Item> items;
-    if (!SplitLines(bytes, "TABLE", kLargestLeagueFile, items, problem)) return error::kBadRecordNumber;
+    if (int failure = SplitLines(bytes, "TABLE", kLargestLeagueFile, items, problem)) return failure;
     ItemReader reader(items, {"league", "from", "month", "sequence", "champion", "more", "made"}, {"place"});
     LeagueTable table;
     table.league = reader.Value("league");
@@ -369,7 +369,7 @@ std::string EncodeHubState(const HubState& state) {
 
 int DecodeHubState(const std::string& bytes, HubState& out, std::string& problem) {
     std::vector<Item> items;
-    if (!SplitLines(bytes, "HUB", kLargestStateFile, items, problem)) return error::kBadRecordNumber;
+    if (int failure = SplitLines(bytes, "HUB", kLargestStateFile, items, problem)) return failure;
     ItemReader reader(items, {"league", "month", "sequence", "champion"}, {"seen", "player", "more", "member"});
     HubState state;
     state.league = reader.Value("league");
@@ -420,7 +420,7 @@ std::string EncodeMemberState(const MemberState& state) {
 
 int DecodeMemberState(const std::string& bytes, MemberState& out, std::string& problem) {
     std::vector<Item> items;
-    if (!SplitLines(bytes, "MEMBER", kLargestLeagueFile, items, problem)) return error::kBadRecordNumber;
+    if (int failure = SplitLines(bytes, "MEMBER", kLargestLeagueFile, items, problem)) return failure;
     ItemReader reader(items, {"sent", "received", "queued", "taken", "month"}, {});
     std::optional<std::uint64_t> sent = Sequence(reader.Value("sent")), received = Sequence(reader.Value("received"));
     if (!sent || !received) reader.Fail("its numbers are no numbers");
