@@ -25,7 +25,7 @@ int TakeConfiguration(const std::vector<std::string>& lines, DoorSession& sessio
 void ReadConfiguration(Door& door, const std::string& path) {
     const DoorFile file{"configuration file", path};
     std::string bytes;
-    if (!NeededFile(door, path, "Invalid Configuration File!").Take(file, bytes)) return;
+    if (NeededFile(door, path, "Invalid Configuration File!").Take(file, bytes)) return;
     std::vector<std::string> lines = TextLines(bytes);
     std::string problem;
     if (int failure = TakeConfiguration(lines, door.session, problem)) HandleFileError(door, failure, 0, file, problem);
