@@ -45,7 +45,7 @@ std::vector<std::string> Fields(const std::string& value) {
 // The header, the items and the end line, with every check that does not depend on
 // the kind of file. Fails (error::kBadRecordNumber) with the first problem found.
 int SplitLines(const std::string& bytes, const std::string& kind, std::size_t limit, std::vector<Item>& items,
-                std::string& problem) {
+               std::string& problem) {
     items.clear();
     if (bytes.size() > limit) {
         problem = "it is larger than " + std::to_string(limit) + " bytes";
