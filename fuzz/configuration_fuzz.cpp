@@ -28,10 +28,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     DoorSession session;
     session.bbsName = "untouched";
-    bool taken = TakeConfiguration(lines, session);
+    std::string problem;
+    bool taken = TakeConfiguration(lines, session, problem) == error::kNone;
     fuzz::Check(taken == (lines.size() >= kConfigurationLines), "nine lines make a configuration");
     if (!taken) {
         fuzz::Check(session.bbsName == "untouched", "a refused file leaves the session alone");
+        fuzz::Check(!problem.empty(), "a refused file says why");
         return 0;
     }
     fuzz::Check(session.bbsName == lines[0] && session.portSpeedSetting == lines[8], "each line whole as typed");

@@ -22,46 +22,52 @@ void CheckEntry(const LeagueEntry& entry) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string bytes(fuzz::Bytes(data, size));
     std::string problem;
-    if (std::optional<Standings> standings = DecodeStandings(bytes, problem)) {
-        fuzz::Check(standings->players.size() <= kLeagueRowsAtMost, "standings name at most the table's rows");
-        for (const LeagueEntry& player : standings->players) CheckEntry(player);
-        std::string again = EncodeStandings(*standings);
-        std::optional<Standings> back = DecodeStandings(again, problem);
-        fuzz::Check(back && EncodeStandings(*back) == again, "standings read back as written");
+    if (Standings standings; DecodeStandings(bytes, standings, problem) == error::kNone) {
+        fuzz::Check(standings.players.size() <= kLeagueRowsAtMost, "standings name at most the table's rows");
+        for (const LeagueEntry& player : standings.players) CheckEntry(player);
+        std::string again = EncodeStandings(standings);
+        Standings back;
+        fuzz::Check(DecodeStandings(again, back, problem) == error::kNone && EncodeStandings(back) == again,
+                    "standings read back as written");
 
         LeagueConfig config;
-        config.league = standings->league;
-        config.address = config.hub = standings->from == FtnAddress{21, 1, 100, 0} ? FtnAddress{21, 1, 99, 0}
+        config.league = standings.league;
+        config.address = config.hub = standings.from == FtnAddress{21, 1, 100, 0} ? FtnAddress{21, 1, 99, 0}
                                                                                    : FtnAddress{21, 1, 100, 0};
         config.bbs = "The Hub";
-        config.members = {{standings->from, "/box"}};
-        HubState state{standings->league, standings->month, 0, std::nullopt, {}, {}, {}, {}};
-        fuzz::Check(TakeStandings(state, config, config.members[0], *standings).empty(),
+        config.members = {{standings.from, "/box"}};
+        HubState state{standings.league, standings.month, 0, std::nullopt, {}, {}, {}, {}};
+        std::string why;
+        fuzz::Check(TakeStandings(state, config, config.members[0], standings, why) == error::kNone,
                     "standings of a member for the month are taken");
-        fuzz::Check(!TakeStandings(state, config, config.members[0], *standings).empty(),
-                    "the same standings again are refused");
+        fuzz::Check(TakeStandings(state, config, config.members[0], standings, why) != error::kNone && !why.empty(),
+                    "the same standings again are refused, and say why");
         LeagueTable table = TableOf(state, config, 1, "2026-12-22 12:00");
         fuzz::Check(table.places.size() <= kLeagueRowsAtMost, "a table has at most its rows");
-        std::optional<LeagueTable> sent = DecodeTable(EncodeTable(table), problem);
-        fuzz::Check(sent.has_value(), "the table made of standings is one a member takes");
+        LeagueTable sent;
+        fuzz::Check(DecodeTable(EncodeTable(table), sent, problem) == error::kNone,
+                    "the table made of standings is one a member takes");
         PlainLeagueTable(table);
     } else {
         fuzz::Check(!problem.empty(), "a refusal says why");
     }
-    if (std::optional<LeagueTable> table = DecodeTable(bytes, problem)) {
-        fuzz::Check(table->places.size() <= kLeagueRowsAtMost, "a table has at most its rows");
-        for (const LeagueEntry& place : table->places) CheckEntry(place);
-        std::string again = EncodeTable(*table);
-        std::optional<LeagueTable> back = DecodeTable(again, problem);
-        fuzz::Check(back && EncodeTable(*back) == again, "a table reads back as written");
-        AnsiLeagueTable(*table);
+    if (LeagueTable table; DecodeTable(bytes, table, problem) == error::kNone) {
+        fuzz::Check(table.places.size() <= kLeagueRowsAtMost, "a table has at most its rows");
+        for (const LeagueEntry& place : table.places) CheckEntry(place);
+        std::string again = EncodeTable(table);
+        LeagueTable back;
+        fuzz::Check(DecodeTable(again, back, problem) == error::kNone && EncodeTable(back) == again,
+                    "a table reads back as written");
+        AnsiLeagueTable(table);
     }
-    if (std::optional<HubState> hub = DecodeHubState(bytes, problem)) {
-        std::string again = EncodeHubState(*hub);
-        std::optional<HubState> back = DecodeHubState(again, problem);
-        fuzz::Check(back && EncodeHubState(*back) == again, "the hub's state reads back as written");
+    if (HubState hub; DecodeHubState(bytes, hub, problem) == error::kNone) {
+        std::string again = EncodeHubState(hub);
+        HubState back;
+        fuzz::Check(DecodeHubState(again, back, problem) == error::kNone && EncodeHubState(back) == again,
+                    "the hub's state reads back as written");
     }
-    DecodeMemberState(bytes, problem);
+    MemberState member;
+    DecodeMemberState(bytes, member, problem);
     LeagueConfigRead read = ParseLeagueConfig(bytes, "league.cfg");
     fuzz::Check(read.config.has_value() != !read.problem.empty(), "a configuration is taken or says why not");
     return 0;

@@ -251,7 +251,7 @@ DoorFile LeagueStateFile() { return {"league state file", kLeagueStateFile, true
 // The state kept between runs; left as it is when there is none yet. Fails, with the
 // problem, when it cannot be read or is damaged.
 template <typename State>
-int ReadState(Files& files, State& state, std::optional<State> (*decode)(const std::string&, std::string&),
+int ReadState(Files& files, State& state, int (*decode)(const std::string&, State&, std::string&),
               std::string& problem) {
     std::string bytes;
     int failure = files.Kept().Read(kLeagueStateFile, bytes);
@@ -261,12 +261,11 @@ int ReadState(Files& files, State& state, std::optional<State> (*decode)(const s
         return failure;
     }
     std::string why;
-    std::optional<State> read = decode(bytes, why);
-    if (!read) {
+    failure = decode(bytes, state, why);
+    if (failure) {
         problem = FileProblem(files, LeagueStateFile(), "is damaged: " + why);
-        return error::kBadRecordNumber;
+        return failure;
     }
-    state = *read;
     return error::kNone;
 }
 
@@ -391,16 +390,17 @@ LeagueRun Merge(Files& files, const LeagueConfig& config, const LocalTime& now, 
         std::vector<std::pair<Standings, std::string>> readable;
         for (const Arrival& arrival : arrivals) {
             std::string why;
-            if (std::optional<Standings> standings = DecodeStandings(arrival.bytes, why))
-                readable.emplace_back(*standings, arrival.name);
+            Standings standings;
+            if (DecodeStandings(arrival.bytes, standings, why) == error::kNone)
+                readable.emplace_back(std::move(standings), arrival.name);
             else
                 refuse(arrival.name, why);
         }
         std::stable_sort(readable.begin(), readable.end(),
                          [](const auto& a, const auto& b) { return a.first.sequence < b.first.sequence; });
         for (const auto& [standings, name] : readable) {
-            std::string why = TakeStandings(hub, config, member, standings);
-            if (!why.empty()) {
+            std::string why;
+            if (TakeStandings(hub, config, member, standings, why)) {
                 refuse(name, why);
                 continue;
             }
@@ -462,14 +462,13 @@ LeagueRun Receive(Files& files, const LeagueConfig& config, const LocalTime& now
     std::vector<std::string> good;
     for (const Arrival& arrival : arrivals) {
         std::string why;
-        std::optional<LeagueTable> table = DecodeTable(arrival.bytes, why);
-        if (table) why = CheckTable(*table, config, month, member.received);
-        if (!why.empty()) {
+        LeagueTable table;
+        if (DecodeTable(arrival.bytes, table, why) || CheckTable(table, config, month, member.received, why)) {
             inbound.Refuse(arrival.name, why), ++refused;
             continue;
         }
         good.push_back(arrival.name);
-        if (!newest || table->sequence > newest->sequence) newest = table;
+        if (!newest || table.sequence > newest->sequence) newest = std::move(table);
     }
     if (!newest) return Said(LeagueStatus::kDone, "no new table in " + config.inbound + Refused(refused), refused > 0);
     if (WriteTableFiles(files, config, *newest, problem)) return Said(LeagueStatus::kFailure, problem, refused > 0);

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <set>
+#include <utility>
 
 #include "common/numbers.h"
 #include "league/league_config.h"
+#include "platform/platform.h"
 
 namespace craps {
 
@@ -41,13 +43,13 @@ std::vector<std::string> Fields(const std::string& value) {
 }
 
 // The header, the items and the end line, with every check that does not depend on
-// the kind of file.
-bool SplitLines(const std::string& bytes, const std::string& kind, std::size_t limit, std::vector<Item>& items,
-                std::string& problem) {
+// the kind of file. Fails (error::kBadRecordNumber) with the first problem found.
+int SplitLines(const std::string& bytes, const std::string& kind, std::size_t limit, std::vector<Item>& items,
+               std::string& problem) {
     items.clear();
     if (bytes.size() > limit) {
         problem = "it is larger than " + std::to_string(limit) + " bytes";
-        return false;
+        return error::kBadRecordNumber;
     }
     std::string header = kMagic + kind;
     std::size_t firstEnd = bytes.find('\n');
@@ -57,45 +59,45 @@ bool SplitLines(const std::string& bytes, const std::string& kind, std::size_t l
         problem = first.rfind("CRAPS-LEAGUE ", 0) == 0 ? "it is a league file of another kind or version (\"" +
                                                               first.substr(0, 40) + "\")"
                                                         : "it is no league file";
-        return false;
+        return error::kBadRecordNumber;
     }
     std::size_t at = firstEnd + 1;
     while (at < bytes.size()) {
         std::size_t end = bytes.find('\n', at);
         if (end == std::string::npos) {
             problem = "it is cut short: its last line has no end";
-            return false;
+            return error::kBadRecordNumber;
         }
         std::string line = bytes.substr(at, end - at);
         if (!line.empty() && line.back() == '\r') line.pop_back();
         const std::string where = "line " + std::to_string(items.size() + 2) + " ";
         if (line.size() > kLongestLine) {
             problem = where + "is longer than " + std::to_string(kLongestLine) + " bytes";
-            return false;
+            return error::kBadRecordNumber;
         }
         std::size_t blank = line.find(' ');
         Item item{line.substr(0, blank), blank == std::string::npos ? std::string() : line.substr(blank + 1)};
         if (item.key.empty() || !std::all_of(item.key.begin(), item.key.end(), [](char c) { return c >= 'a' && c <= 'z'; })) {
             problem = where + "has no key";
-            return false;
+            return error::kBadRecordNumber;
         }
         at = end + 1;
         if (item.key == "end") {
             if (at != bytes.size()) {
                 problem = "it goes on after its end line";
-                return false;
+                return error::kBadRecordNumber;
             }
             if (item.value != std::to_string(items.size())) {
                 problem = "its end line counts " + item.value.substr(0, 20) + " lines, and it has " +
                           std::to_string(items.size());
-                return false;
+                return error::kBadRecordNumber;
             }
-            return true;
+            return error::kNone;
         }
         items.push_back(std::move(item));
     }
     problem = "it is cut short: it has no end line";
-    return false;
+    return error::kBadRecordNumber;
 }
 
 // The single lines of a kind, each taken once and at most once, and the list lines.
@@ -227,11 +229,13 @@ private:
     std::size_t count_ = 0;
 };
 
+// The end of every decoder: the value read, or the problem found and the value left alone.
 template <typename Value>
-std::optional<Value> Result(const ItemReader& reader, Value value, std::string& problem) {
+int Result(const ItemReader& reader, Value& value, Value& out, std::string& problem) {
     problem = reader.Problem();
-    if (!problem.empty()) return std::nullopt;
-    return value;
+    if (!problem.empty()) return error::kBadRecordNumber;
+    out = std::move(value);
+    return error::kNone;
 }
 
 }  // namespace
@@ -274,9 +278,9 @@ std::string EncodeStandings(const Standings& standings) {
     return writer.Done();
 }
 
-std::optional<Standings> DecodeStandings(const std::string& bytes, std::string& problem) {
+int DecodeStandings(const std::string& bytes, Standings& out, std::string& problem) {
     std::vector<Item> items;
-    if (!SplitLines(bytes, "STANDINGS", kLargestLeagueFile, items, problem)) return std::nullopt;
+    if (int failure = SplitLines(bytes, "STANDINGS", kLargestLeagueFile, items, problem)) return failure;
     ItemReader reader(items, {"league", "from", "bbs", "month", "sequence", "more"}, {"player"});
     Standings standings;
     standings.league = reader.Value("league");
@@ -299,7 +303,7 @@ std::optional<Standings> DecodeStandings(const std::string& bytes, std::string& 
     if (reader.Has("more") && reader.Problem().empty())
         standings.leftOut = LeftOutOf(reader, reader.Value("more"), standings.players.size(),
                                       standings.players.empty() ? nullptr : &standings.players.back());
-    return Result(reader, standings, problem);
+    return Result(reader, standings, out, problem);
 }
 
 std::string EncodeTable(const LeagueTable& table) {
@@ -315,9 +319,9 @@ std::string EncodeTable(const LeagueTable& table) {
     return writer.Done();
 }
 
-std::optional<LeagueTable> DecodeTable(const std::string& bytes, std::string& problem) {
+int DecodeTable(const std::string& bytes, LeagueTable& out, std::string& problem) {
     std::vector<Item> items;
-    if (!SplitLines(bytes, "TABLE", kLargestLeagueFile, items, problem)) return std::nullopt;
+    if (int failure = SplitLines(bytes, "TABLE", kLargestLeagueFile, items, problem)) return failure;
     ItemReader reader(items, {"league", "from", "month", "sequence", "champion", "more", "made"}, {"place"});
     LeagueTable table;
     table.league = reader.Value("league");
@@ -344,7 +348,7 @@ std::optional<LeagueTable> DecodeTable(const std::string& bytes, std::string& pr
         table.madeAt = reader.Value("made");
         if (!IsMadeText(table.madeAt)) reader.Fail("its made line is no date and time");
     }
-    return Result(reader, table, problem);
+    return Result(reader, table, out, problem);
 }
 
 std::string EncodeHubState(const HubState& state) {
@@ -363,9 +367,9 @@ std::string EncodeHubState(const HubState& state) {
     return writer.Done();
 }
 
-std::optional<HubState> DecodeHubState(const std::string& bytes, std::string& problem) {
+int DecodeHubState(const std::string& bytes, HubState& out, std::string& problem) {
     std::vector<Item> items;
-    if (!SplitLines(bytes, "HUB", kLargestStateFile, items, problem)) return std::nullopt;
+    if (int failure = SplitLines(bytes, "HUB", kLargestStateFile, items, problem)) return failure;
     ItemReader reader(items, {"league", "month", "sequence", "champion"}, {"seen", "player", "more", "member"});
     HubState state;
     state.league = reader.Value("league");
@@ -401,7 +405,7 @@ std::optional<HubState> DecodeHubState(const std::string& bytes, std::string& pr
         if (!seen) reader.Fail("a seen line is no address and number");
         if (fields.size() == 2) state.lastSequence[Address(reader, "member's address", fields[0])] = seen.value_or(0);
     }
-    return Result(reader, state, problem);
+    return Result(reader, state, out, problem);
 }
 
 std::string EncodeMemberState(const MemberState& state) {
@@ -414,16 +418,16 @@ std::string EncodeMemberState(const MemberState& state) {
     return writer.Done();
 }
 
-std::optional<MemberState> DecodeMemberState(const std::string& bytes, std::string& problem) {
+int DecodeMemberState(const std::string& bytes, MemberState& out, std::string& problem) {
     std::vector<Item> items;
-    if (!SplitLines(bytes, "MEMBER", kLargestLeagueFile, items, problem)) return std::nullopt;
+    if (int failure = SplitLines(bytes, "MEMBER", kLargestLeagueFile, items, problem)) return failure;
     ItemReader reader(items, {"sent", "received", "queued", "taken", "month"}, {});
     std::optional<std::uint64_t> sent = Sequence(reader.Value("sent")), received = Sequence(reader.Value("received"));
     if (!sent || !received) reader.Fail("its numbers are no numbers");
     MemberState state{sent.value_or(0), received.value_or(0), TimeOf(reader, "queued").value_or(0),
                       TimeOf(reader, "taken").value_or(0), {}};
     if (reader.Has("month")) state.receivedMonth = MonthOf(reader, reader.Value("month"));
-    return Result(reader, state, problem);
+    return Result(reader, state, out, problem);
 }
 
 }  // namespace craps

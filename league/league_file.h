@@ -108,12 +108,13 @@ std::string EncodeTable(const LeagueTable& table);
 std::string EncodeHubState(const HubState& state);
 std::string EncodeMemberState(const MemberState& state);
 
-// Each decoder gives the problem it found in problem (empty when the bytes make a file of
-// its kind) and, on a problem, nothing.
-std::optional<Standings> DecodeStandings(const std::string& bytes, std::string& problem);
-std::optional<LeagueTable> DecodeTable(const std::string& bytes, std::string& problem);
-std::optional<HubState> DecodeHubState(const std::string& bytes, std::string& problem);
-std::optional<MemberState> DecodeMemberState(const std::string& bytes, std::string& problem);
+// Each decoder reads bytes that may be anything into out, or fails
+// (error::kBadRecordNumber) with out left as it was and the problem it found in problem
+// (which is empty when the bytes make a file of its kind).
+int DecodeStandings(const std::string& bytes, Standings& out, std::string& problem);
+int DecodeTable(const std::string& bytes, LeagueTable& out, std::string& problem);
+int DecodeHubState(const std::string& bytes, HubState& out, std::string& problem);
+int DecodeMemberState(const std::string& bytes, MemberState& out, std::string& problem);
 
 // Whether a bank's text is a plain number as the door writes banks ("250", "1234.5",
 // "1.5E+12"), of at most 15 bytes.

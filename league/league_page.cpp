@@ -13,15 +13,15 @@ namespace craps {
 namespace {
 
 // A table file's bytes; until the first table comes from the hub, an empty table of the
-// month. False, with the problem noted, for a file that cannot be read.
-bool TableText(Door& door, const std::string& name, const std::string& emptyTable, std::string& bytes) {
+// month. Fails, with the problem noted in the error log, for a file that cannot be read.
+int TableText(Door& door, const std::string& name, const std::string& emptyTable, std::string& bytes) {
     int failure = door.files().Read(name, bytes);
     if (failure == error::kFileNotFound || (failure == error::kNone && bytes.empty())) {
         bytes = emptyTable;
-        return true;
+        return error::kNone;
     }
     if (failure) NoteInErrorLog(door, FileProblem(door.files(), {"league table file", name}, CannotBeRead(failure)));
-    return failure == error::kNone;
+    return failure;
 }
 
 }  // namespace
@@ -40,8 +40,8 @@ void ShowLeagueTable(Door& door) {
     empty.month = MonthText(now.year, now.month);
 
     std::string ansiText, plainText;
-    if (!TableText(door, config.ansiTable, AnsiLeagueTable(empty), ansiText)) return;
-    if (door.remote() && !door.session.useAnsi && !TableText(door, config.plainTable, PlainLeagueTable(empty), plainText))
+    if (TableText(door, config.ansiTable, AnsiLeagueTable(empty), ansiText)) return;
+    if (door.remote() && !door.session.useAnsi && TableText(door, config.plainTable, PlainLeagueTable(empty), plainText))
         return;
     ShowBoardText(door, ansiText, plainText);
     SendLine(door);

@@ -6,6 +6,7 @@
 #include "common/numbers.h"
 #include "game/player_record.h"
 #include "game/scoreboard.h"
+#include "platform/platform.h"
 #include "terminal/board_style.h"
 
 namespace craps {
@@ -15,6 +16,12 @@ namespace {
 using namespace board;
 
 constexpr std::size_t kBbsWidth = 20;
+
+// A file that came in and is refused: why says what is wrong with it.
+int Refusal(std::string& why, std::string text) {
+    why = std::move(text);
+    return error::kBadRecordNumber;  // as for any file whose data cannot be what it says
+}
 
 std::string ChampionLine(const LeagueTable& table) {
     if (!table.champion) return "Nobody yet";
@@ -165,22 +172,25 @@ void EnterMonth(HubState& state, const std::string& month) {
     state.month = month;
 }
 
-std::string TakeStandings(HubState& state, const LeagueConfig& config, const LeagueMember& box,
-                          const Standings& standings) {
+int TakeStandings(HubState& state, const LeagueConfig& config, const LeagueMember& box, const Standings& standings,
+                  std::string& why) {
     const std::string from = FtnText(standings.from);
     // Whatever the file says, binkd put it in this member's box: only its own standings
     // can be in there.
     if (standings.from != box.address)
-        return "it says it is from " + from + ", and it came in the box " + box.box + " of " + FtnText(box.address);
+        return Refusal(why, "it says it is from " + from + ", and it came in the box " + box.box + " of " +
+                                FtnText(box.address));
     if (standings.league != config.league)
-        return "it is of the league \"" + standings.league + "\", not of " + config.league;
-    if (!config.IsMember(standings.from)) return "it comes from " + from + ", which is no member of the league";
+        return Refusal(why, "it is of the league \"" + standings.league + "\", not of " + config.league);
+    if (!config.IsMember(standings.from))
+        return Refusal(why, "it comes from " + from + ", which is no member of the league");
     if (standings.month != state.month)
-        return "it is of the month " + standings.month + ", and the league is in " + state.month;
+        return Refusal(why, "it is of the month " + standings.month + ", and the league is in " + state.month);
     auto last = state.lastSequence.find(standings.from);
     if (last != state.lastSequence.end() && standings.sequence <= last->second)
-        return "its sequence number " + std::to_string(standings.sequence) + " is not above " +
-               std::to_string(last->second) + ", the last taken from " + from + ": an old file come again";
+        return Refusal(why, "its sequence number " + std::to_string(standings.sequence) + " is not above " +
+                                std::to_string(last->second) + ", the last taken from " + from +
+                                ": an old file come again");
     std::erase_if(state.players, [&](const LeagueEntry& player) { return player.from == standings.from; });
     RankedBoard board = RankedPlaces(standings.players, {standings.leftOut});
     for (const LeagueEntry& player : board.rows) state.players.push_back(player);
@@ -189,7 +199,7 @@ std::string TakeStandings(HubState& state, const LeagueConfig& config, const Lea
     else
         state.leftOut.erase(standings.from);
     state.lastSequence[standings.from] = standings.sequence;
-    return {};
+    return error::kNone;
 }
 
 void TakeOwnPlayers(HubState& state, const LeagueConfig& config, const RankedBoard& players) {
@@ -228,16 +238,19 @@ LeagueTable TableOf(const HubState& state, const LeagueConfig& config, std::uint
     return table;
 }
 
-std::string CheckTable(const LeagueTable& table, const LeagueConfig& config, const std::string& month,
-                       std::uint64_t lastTaken) {
-    if (table.league != config.league) return "it is of the league \"" + table.league + "\", not of " + config.league;
+int CheckTable(const LeagueTable& table, const LeagueConfig& config, const std::string& month, std::uint64_t lastTaken,
+               std::string& why) {
+    if (table.league != config.league)
+        return Refusal(why, "it is of the league \"" + table.league + "\", not of " + config.league);
     if (table.from != config.hub)
-        return "it comes from " + FtnText(table.from) + ", and the league's hub is " + FtnText(config.hub);
-    if (table.month != month) return "it is of the month " + table.month + ", and this BBS is in " + month;
+        return Refusal(why,
+                       "it comes from " + FtnText(table.from) + ", and the league's hub is " + FtnText(config.hub));
+    if (table.month != month)
+        return Refusal(why, "it is of the month " + table.month + ", and this BBS is in " + month);
     if (table.sequence <= lastTaken)
-        return "its sequence number " + std::to_string(table.sequence) + " is not above " + std::to_string(lastTaken) +
-               ", the last table taken: an old file come again";
-    return {};
+        return Refusal(why, "its sequence number " + std::to_string(table.sequence) + " is not above " +
+                                std::to_string(lastTaken) + ", the last table taken: an old file come again");
+    return error::kNone;
 }
 
 std::string MonthName(const std::string& month) {

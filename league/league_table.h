@@ -83,19 +83,20 @@ private:
 // numbers stay, so that an old file cannot come back in the new month.
 void EnterMonth(HubState& state, const std::string& month);
 // Takes a member's standings into the month in place of the ones it sent before; or,
-// without changing anything, says why it refuses them.
+// without changing anything, refuses them (error::kBadRecordNumber) and says why.
 // The standings must be those of the member whose box they came in.
-std::string TakeStandings(HubState& state, const LeagueConfig& config, const LeagueMember& box,
-                          const Standings& standings);
+int TakeStandings(HubState& state, const LeagueConfig& config, const LeagueMember& box, const Standings& standings,
+                  std::string& why);
 // The hub's own players, which come from its own player file.
 void TakeOwnPlayers(HubState& state, const LeagueConfig& config, const RankedBoard& players);
 // The table of the hub's month as it now stands: the hub's players and its members'.
 // madeAt is the merge's local time ("yyyy-mm-dd hh:mm").
 LeagueTable TableOf(const HubState& state, const LeagueConfig& config, std::uint64_t sequence,
                     const std::string& madeAt);
-// Why a member refuses a table that came in, or empty when it takes it.
-std::string CheckTable(const LeagueTable& table, const LeagueConfig& config, const std::string& month,
-                       std::uint64_t lastTaken);
+// Whether a member takes a table that came in: error::kNone, or a refusal
+// (error::kBadRecordNumber) and why.
+int CheckTable(const LeagueTable& table, const LeagueConfig& config, const std::string& month, std::uint64_t lastTaken,
+               std::string& why);
 
 // "December 2026" for "2026-12".
 std::string MonthName(const std::string& month);

@@ -5,8 +5,11 @@
 
 namespace craps {
 
-bool TakeConfiguration(const std::vector<std::string>& lines, DoorSession& session) {
-    if (lines.size() < kConfigurationLines) return false;
+int TakeConfiguration(const std::vector<std::string>& lines, DoorSession& session, std::string& problem) {
+    if (lines.size() < kConfigurationLines) {
+        problem = EndsBeforeLine(lines.size(), kConfigurationLines);
+        return error::kInputPastEnd;
+    }
     session.bbsName = lines[0];
     session.sysopFirstName = lines[1];
     session.sysopLastName = lines[2];
@@ -16,16 +19,16 @@ bool TakeConfiguration(const std::vector<std::string>& lines, DoorSession& sessi
     session.ansiScoreboardFile = lines[6];
     session.playsPerDay = lines[7];
     session.portSpeedSetting = lines[8];
-    return true;
+    return error::kNone;
 }
 
 void ReadConfiguration(Door& door, const std::string& path) {
     const DoorFile file{"configuration file", path};
     std::string bytes;
-    if (!NeededFile(door, path, "Invalid Configuration File!").Take(file, bytes)) return;
+    if (NeededFile(door, path, "Invalid Configuration File!").Take(file, bytes)) return;
     std::vector<std::string> lines = TextLines(bytes);
-    if (!TakeConfiguration(lines, door.session))
-        HandleFileError(door, error::kInputPastEnd, 0, file, EndsBeforeLine(lines.size(), kConfigurationLines));
+    std::string problem;
+    if (int failure = TakeConfiguration(lines, door.session, problem)) HandleFileError(door, failure, 0, file, problem);
 }
 
 void SetLocalVisit(Door& door) {

@@ -17,8 +17,9 @@ void SetLocalVisit(Door& door);
 // The configuration file has its settings on these lines; later lines are the sysop's own.
 inline constexpr std::size_t kConfigurationLines = 9;
 
-// Fills the nine settings from the lines of the file, each line whole as typed. False,
-// with the session untouched, when the file has fewer than nine lines.
-bool TakeConfiguration(const std::vector<std::string>& lines, DoorSession& session);
+// Fills the nine settings from the lines of the file, each line whole as typed. Fails
+// (error::kInputPastEnd, and the line the file ends before), with the session untouched,
+// when the file has fewer than nine lines.
+int TakeConfiguration(const std::vector<std::string>& lines, DoorSession& session, std::string& problem);
 
 }  // namespace craps

@@ -332,7 +332,7 @@ void ReadDropFile(Door& door) {
 
     const DoorFile file{std::string(kind->name) + " drop file", session.dropFilePath};
     std::string bytes;
-    if (!dropFile.Take(file, bytes)) return;
+    if (dropFile.Take(file, bytes)) return;
 
     DropReading reading = kind->reader(bytes, session);
     // The name goes on both screens, into the scoreboards, the logs and standard error: a

@@ -16,19 +16,19 @@ NeededFile::NeededFile(Door& door, const std::string& path, const std::string& r
     if (missing || (failure_ == error::kNone && !tooLarge_ && bytes_.empty())) RefuseStart(door, refusal);
 }
 
-bool NeededFile::Take(const DoorFile& file, std::string& bytes) {
+int NeededFile::Take(const DoorFile& file, std::string& bytes) {
     if (tooLarge_) {
         HandleFileError(door_, error::kIllegalFunctionCall, 0, file,
                         "is larger than " + std::to_string(kNeededFileLimit / 1024) +
                             " KiB, which no such file is; it was not read");
-        return false;
+        return error::kIllegalFunctionCall;
     }
     if (failure_ != error::kNone) {
         HandleFileError(door_, failure_, 0, file, CannotBeRead(failure_, reason_));
-        return false;
+        return failure_;
     }
     bytes = std::move(bytes_);
-    return true;
+    return error::kNone;
 }
 
 }  // namespace craps

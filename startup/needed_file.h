@@ -23,8 +23,8 @@ public:
     NeededFile(Door& door, const std::string& path, const std::string& refusal);
     // The file's bytes. A file that is there but cannot be read, or is larger than the
     // limit, goes to the error handler, named as file names it (the door type, say, once
-    // it is known), and false.
-    bool Take(const DoorFile& file, std::string& bytes);
+    // it is known), and fails with the code handed to it.
+    int Take(const DoorFile& file, std::string& bytes);
 
 private:
     Door& door_;

@@ -106,13 +106,10 @@ void ReadLeague(Files& files, const LocalTime& now, const std::string& setting, 
     }
     if (failure == error::kNone) {
         std::string why;
-        std::optional<LeagueTable> kept =
-            bytes.size() > kLargestLeagueFile ? std::nullopt : DecodeTable(bytes, why);
-        if (!kept) {
+        if (bytes.size() > kLargestLeagueFile || DecodeTable(bytes, table, why)) {
             LeaveOff(files, read, FileProblem(files, tableFile, "is damaged: " + (why.empty() ? "it is too large" : why)));
             return;
         }
-        table = *kept;
     }
     WebBoard board;
     board.month = table.month;

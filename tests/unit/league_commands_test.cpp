@@ -70,17 +70,20 @@ TEST(LeagueCommands, SendQueuesOneFileAttachForTheHubAndARepeatReplacesItsFile) 
     const std::string attach = "^" + member.dir.File("out/craps-league/craps-21-1-101.lgs") + "\n";
     EXPECT_EQ(member.dir.Read("out/00010064.flo"), attach);
     std::string problem;
-    std::optional<Standings> sent = DecodeStandings(member.dir.Read("out/craps-league/craps-21-1-101.lgs"), problem);
-    ASSERT_TRUE(sent) << problem;
-    ASSERT_EQ(sent->players.size(), 2u);
-    EXPECT_EQ(sent->players[0].name, "Ann");
-    EXPECT_EQ(sent->players[0].bank, "900");
+    Standings sent;
+    ASSERT_EQ(DecodeStandings(member.dir.Read("out/craps-league/craps-21-1-101.lgs"), sent, problem), error::kNone)
+        << problem;
+    ASSERT_EQ(sent.players.size(), 2u);
+    EXPECT_EQ(sent.players[0].name, "Ann");
+    EXPECT_EQ(sent.players[0].bank, "900");
 
     member.clock.Set(2026, 12, 22, 12, 0, 0);  // the same second: still a newer number
     ASSERT_EQ(member.Run("send").status, LeagueStatus::kDone);
     EXPECT_EQ(member.dir.Read("out/00010064.flo"), attach);
-    EXPECT_GT(DecodeStandings(member.dir.Read("out/craps-league/craps-21-1-101.lgs"), problem)->sequence,
-              sent->sequence);
+    Standings again;
+    ASSERT_EQ(DecodeStandings(member.dir.Read("out/craps-league/craps-21-1-101.lgs"), again, problem), error::kNone)
+        << problem;
+    EXPECT_GT(again.sequence, sent.sequence);
 
     // While binkd holds the hub's busy flag nothing is touched.
     member.dir.Write("out/00010064.bsy", "");
@@ -215,10 +218,12 @@ TEST(LeagueCommands, StatusTellsEachMembersLastStandingsAndRefusalAndForgetLetsT
 
     north.clock.Set(2026, 12, 22, 12, 10, 0);
     std::string problem;
+    Standings queued;
+    ASSERT_EQ(DecodeStandings(standings, queued, problem), error::kNone) << problem;
     EXPECT_EQ(north.Run("status").line,
               "the member 21:1/101 of Test League, hub 21:1/100\n"
               "  standings last queued 12-22-2026 12:00 (10 minutes ago) (number " +
-                  std::to_string(DecodeStandings(standings, problem)->sequence) +
+                  std::to_string(queued.sequence) +
                   ")\n  table last taken never");
 }
 

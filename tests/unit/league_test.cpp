@@ -12,6 +12,7 @@
 #include "league/league_config.h"
 #include "league/league_file.h"
 #include "league/league_table.h"
+#include "platform/platform.h"
 
 namespace craps {
 namespace {
@@ -145,38 +146,46 @@ Standings Sent(const char* from, std::uint64_t sequence, std::vector<LeagueEntry
     return standings;
 }
 
+// Standings the hub must take; a refusal fails the test with its reason.
+::testing::AssertionResult Taken(HubState& state, const LeagueConfig& config, const LeagueMember& box,
+                                 const Standings& standings) {
+    std::string why;
+    if (TakeStandings(state, config, box, standings, why) == error::kNone) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << why;
+}
+
 TEST(LeagueFile, EveryKindReadsBackAsItWasWritten) {
     Standings standings = Sent("21:1/101", 1798000000, {Player("Ann", "1250.5"), Player("Bob \x81", "1.5E+12")});
     std::string problem;
-    std::optional<Standings> back = DecodeStandings(EncodeStandings(standings), problem);
-    ASSERT_TRUE(back) << problem;
-    EXPECT_EQ(back->players, standings.players);
-    EXPECT_EQ(back->sequence, standings.sequence);
+    Standings back;
+    ASSERT_EQ(DecodeStandings(EncodeStandings(standings), back, problem), error::kNone) << problem;
+    EXPECT_EQ(back.players, standings.players);
+    EXPECT_EQ(back.sequence, standings.sequence);
 
     LeagueTable table{"Test League", *ParseFtnAddress("21:1/100"), "2026-12", 7, Player("Cy", "900"),
                       {Player("Ann", "1250.5"), Player("Ann", "300", "21:1/102", "South BBS")}, {}, "2026-12-22 12:05"};
-    std::optional<LeagueTable> tableBack = DecodeTable(EncodeTable(table), problem);
-    ASSERT_TRUE(tableBack) << problem;
-    EXPECT_EQ(tableBack->places, table.places);
-    EXPECT_EQ(tableBack->champion, table.champion);
-    EXPECT_EQ(tableBack->madeAt, table.madeAt);
+    LeagueTable tableBack;
+    ASSERT_EQ(DecodeTable(EncodeTable(table), tableBack, problem), error::kNone) << problem;
+    EXPECT_EQ(tableBack.places, table.places);
+    EXPECT_EQ(tableBack.champion, table.champion);
+    EXPECT_EQ(tableBack.madeAt, table.madeAt);
 
     const FtnAddress north = *ParseFtnAddress("21:1/101");
     HubState hub{"Test League", "2026-12", 9, std::nullopt, {{north, 5}}, table.places,
                  {{north, {4, "300"}}}, {{north, {"North BBS", 1798000000, 1798000100, "it is cut short"}}}};
-    std::optional<HubState> hubBack = DecodeHubState(EncodeHubState(hub), problem);
-    ASSERT_TRUE(hubBack) << problem;
-    EXPECT_EQ(hubBack->players, hub.players);
-    EXPECT_EQ(hubBack->lastSequence, hub.lastSequence);
-    EXPECT_EQ(hubBack->leftOut, hub.leftOut);
-    EXPECT_EQ(hubBack->notes, hub.notes);
-    EXPECT_FALSE(hubBack->champion);
+    HubState hubBack;
+    ASSERT_EQ(DecodeHubState(EncodeHubState(hub), hubBack, problem), error::kNone) << problem;
+    EXPECT_EQ(hubBack.players, hub.players);
+    EXPECT_EQ(hubBack.lastSequence, hub.lastSequence);
+    EXPECT_EQ(hubBack.leftOut, hub.leftOut);
+    EXPECT_EQ(hubBack.notes, hub.notes);
+    EXPECT_FALSE(hubBack.champion);
 
     MemberState member{17, 23, 1798000000, 1798000200, "2026-12"};
-    std::optional<MemberState> memberBack = DecodeMemberState(EncodeMemberState(member), problem);
-    ASSERT_TRUE(memberBack) << problem;
-    EXPECT_EQ(memberBack->receivedAt, member.receivedAt);
-    EXPECT_EQ(memberBack->receivedMonth, member.receivedMonth);
+    MemberState memberBack;
+    ASSERT_EQ(DecodeMemberState(EncodeMemberState(member), memberBack, problem), error::kNone) << problem;
+    EXPECT_EQ(memberBack.receivedAt, member.receivedAt);
+    EXPECT_EQ(memberBack.receivedMonth, member.receivedMonth);
 }
 
 TEST(LeagueFile, EveryCutOfAFileIsRefused) {
@@ -184,8 +193,11 @@ TEST(LeagueFile, EveryCutOfAFileIsRefused) {
                                      {Player("Ann", "1250.5"), Player("Bob", "300")}, {}, "2026-12-22 12:05"});
     for (std::size_t length = 0; length < whole.size(); ++length) {
         std::string problem;
-        EXPECT_FALSE(DecodeTable(whole.substr(0, length), problem)) << length;
+        LeagueTable table;
+        table.league = "as it was";
+        EXPECT_EQ(DecodeTable(whole.substr(0, length), table, problem), error::kBadRecordNumber) << length;
         EXPECT_FALSE(problem.empty());
+        EXPECT_EQ(table.league, "as it was") << "a refused file leaves what it was read into alone";
     }
 }
 
@@ -193,7 +205,8 @@ TEST(LeagueFile, AFileOutsideTheFormatIsRefusedAndSaysWhy) {
     const std::string head = "CRAPS-LEAGUE 1 STANDINGS\nleague Test League\nfrom 21:1/101\nbbs North BBS\n";
     const std::string good = head + "month 2026-12\nsequence 5\nplayer 250\tAnn\nend 6\n";
     std::string problem;
-    ASSERT_TRUE(DecodeStandings(good, problem)) << problem;
+    Standings standings;
+    ASSERT_EQ(DecodeStandings(good, standings, problem), error::kNone) << problem;
     std::string sixteen;
     for (int i = 0; i < 16; ++i) sixteen += "player 250\tP" + std::to_string(i) + "\n";
     const struct {
@@ -220,11 +233,12 @@ TEST(LeagueFile, AFileOutsideTheFormatIsRefusedAndSaysWhy) {
         {good + std::string(kLargestLeagueFile, '\n'), "it is larger than 16384 bytes"},
     };
     for (const auto& c : cases) {
-        EXPECT_FALSE(DecodeStandings(c.bytes, problem)) << c.problem;
+        EXPECT_EQ(DecodeStandings(c.bytes, standings, problem), error::kBadRecordNumber) << c.problem;
         EXPECT_EQ(problem.substr(0, c.problem.size()), c.problem) << problem;
     }
     // An empty line holds no key.
-    EXPECT_FALSE(DecodeStandings(head + "\nmonth 2026-12\nsequence 5\nend 5\n", problem));
+    EXPECT_EQ(DecodeStandings(head + "\nmonth 2026-12\nsequence 5\nend 5\n", standings, problem),
+              error::kBadRecordNumber);
 }
 
 TEST(LeagueTable, PlacesTheRichestFirstAndTwoOfOneNameOnTwoBbsesApart) {
@@ -319,8 +333,8 @@ TEST(LeagueTable, TwoBbsesRankTheSameTiesAlikeWhateverOrderTheyCameIn) {
     std::string tables[2];
     for (int order = 0; order < 2; ++order) {
         HubState state{"Test League", "2026-12", 0, std::nullopt, {}, {}, {}, {}};
-        ASSERT_EQ(TakeStandings(state, config, order ? point : north, order ? fromPoint : fromNorth), "");
-        ASSERT_EQ(TakeStandings(state, config, order ? north : point, order ? fromNorth : fromPoint), "");
+        ASSERT_TRUE(Taken(state, config, order ? point : north, order ? fromPoint : fromNorth));
+        ASSERT_TRUE(Taken(state, config, order ? north : point, order ? fromNorth : fromPoint));
         tables[order] = PlainLeagueTable(TableOf(state, config, 10, "2026-12-22 12:05"));
     }
     EXPECT_EQ(tables[0], tables[1]);
@@ -337,7 +351,7 @@ TEST(LeagueTable, TheHubTakesOnlyNewStandingsOfItsMembersForItsMonth) {
     LeagueConfig config = *ParseLeagueConfig(kHubConfig, "league.cfg").config;
     const LeagueMember& north = config.members[0];
     HubState state{"Test League", "2026-12", 0, std::nullopt, {}, {}, {}, {}};
-    ASSERT_EQ(TakeStandings(state, config, north, Sent("21:1/101", 5, {Player("Ann", "900"), Player("Bob", "100")})), "");
+    ASSERT_TRUE(Taken(state, config, north, Sent("21:1/101", 5, {Player("Ann", "900"), Player("Bob", "100")})));
     const HubState before = state;
 
     Standings otherLeague = Sent("21:1/101", 6, {});
@@ -356,13 +370,14 @@ TEST(LeagueTable, TheHubTakesOnlyNewStandingsOfItsMembersForItsMonth) {
         {otherLeague, "it is of the league \"Another League\", not of Test League"},
     };
     for (const auto& r : refused) {
-        std::string problem = TakeStandings(state, config, north, r.standings);
+        std::string problem;
+        EXPECT_EQ(TakeStandings(state, config, north, r.standings, problem), error::kBadRecordNumber) << r.problem;
         EXPECT_EQ(problem.substr(0, r.problem.size()), r.problem) << problem;
         EXPECT_EQ(EncodeHubState(state), EncodeHubState(before));
     }
     // Newer standings of a member stand in for its earlier ones.
-    ASSERT_EQ(TakeStandings(state, config, north, Sent("21:1/101", 6, {Player("Ann", "950")})), "");
-    ASSERT_EQ(TakeStandings(state, config, config.members[1], Sent("21:1/102.7", 1, {Player("Ann", "400")})), "");
+    ASSERT_TRUE(Taken(state, config, north, Sent("21:1/101", 6, {Player("Ann", "950")})));
+    ASSERT_TRUE(Taken(state, config, config.members[1], Sent("21:1/102.7", 1, {Player("Ann", "400")})));
     LeagueTable table = TableOf(state, config, 10, "2026-12-22 12:05");
     ASSERT_EQ(table.places.size(), 2u);
     EXPECT_EQ(table.places[0].bank, "950");
@@ -375,7 +390,7 @@ TEST(LeagueTable, TheHubTakesOnlyNewStandingsOfItsMembersForItsMonth) {
 TEST(LeagueTable, TheFirstMergeOfAMonthKeepsLastMonthsBestAsChampion) {
     LeagueConfig config = *ParseLeagueConfig(kHubConfig, "league.cfg").config;
     HubState state{"Test League", "2026-11", 0, std::nullopt, {}, {}, {}, {}};
-    ASSERT_EQ(TakeStandings(state, config, config.members[0], Sent("21:1/101", 5, {Player("Ann", "900")}, "2026-11")), "");
+    ASSERT_TRUE(Taken(state, config, config.members[0], Sent("21:1/101", 5, {Player("Ann", "900")}, "2026-11")));
     TakeOwnPlayers(state, config, {{Player("Hal", "1900")}, {}});
     EnterMonth(state, "2026-12");
     ASSERT_TRUE(state.champion);
