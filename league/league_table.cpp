@@ -191,7 +191,17 @@ int TakeStandings(HubState& state, const LeagueConfig& config, const LeagueMembe
         return Refusal(why, "its sequence number " + std::to_string(standings.sequence) + " is not above " +
                                 std::to_string(last->second) + ", the last taken from " + from +
                                 ": an old file come again");
-    std::erase_if(state.players, [&](const LeagueEntry& player) { return player.from == standings.from; });
+    // The list's order counts for nothing (the table is ranked afresh from it), so a
+    // member's old rows go by taking the last row into their place: a merge of many
+    // members then moves no row once for every member taken.
+    for (std::size_t at = 0; at < state.players.size();) {
+        if (state.players[at].from != standings.from) {
+            ++at;
+            continue;
+        }
+        if (at + 1 != state.players.size()) state.players[at] = std::move(state.players.back());
+        state.players.pop_back();
+    }
     RankedBoard board = RankedPlaces(standings.players, {standings.leftOut});
     for (const LeagueEntry& player : board.rows) state.players.push_back(player);
     if (board.leftOut.count)
