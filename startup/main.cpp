@@ -70,7 +70,7 @@ constexpr const char* kUsage =
     "usage: craps CONFIGURATION-FILE   a caller's visit, as the BBS starts it\n"
     "       craps LOCAL                a test visit at this terminal\n"
     "       craps league [-q] send|merge|receive|status|forget ADDRESS\n"
-    "       craps web [-q] FOLDER        the boards as a web page in FOLDER\n"
+    "       craps web [-q] FOLDER      the boards as a web page in FOLDER\n"
     "       craps --help | --version\n"
     "The manual page craps(6) has the options, files and exit statuses (man 6 craps);\n"
     "README.md and docs/ in the door's documents (/usr/share/doc/craps) hook it to a BBS.\n";
