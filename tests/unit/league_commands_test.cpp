@@ -339,7 +339,8 @@ TEST(LeagueCommands, AMemberTakesTheNewestTableOfTheMonthFromTheHubOnly) {
 // the tie past it, by one look at its raw name when the name is plain. Each case fills
 // the board with nine players at 900 and then gives its players at 250 in file order:
 // the first six fill the board, so the tie at the tenth place runs past fifteen rows,
-// and the rest are read against the board's last. What send queues must be what the
+// and the rest are read against the board's last. A 30-byte name that the door's ^X
+// makes longer is no league name. What send queues must be what the
 // whole file ranked at once gives, each record read as the league reads it.
 TEST(LeagueCommands, SendsTheSameBoardAsTheWholeFileRankedWhateverTheNamesAtTheCut) {
     using Row = std::pair<std::string, std::string>;  // name bytes, bank text
@@ -353,7 +354,7 @@ TEST(LeagueCommands, SendsTheSameBoardAsTheWholeFileRankedWhateverTheNamesAtTheC
         // A DEL shows as "^?", below the last's "_" though its raw byte is above it.
         {"control bytes", {{"A1", "250"}, {"A2", "250"}, {"A3", "250"}, {"A4", "250"}, {"A5", "250"},
                            {"Kim_", "250"}, {"Kim\x7f", "250"}, {"Kim\x01", "250"}, {"Zed\x01", "250"},
-                           {"Kim^@", "250"}, {"Kim^>", "250"}, {"Kim\x1f", "250"}}},
+                           {"Kim^@", "250"}, {"Kim\x1f", "250"}, {std::string(29, 'Z') + "\x01", "250"}}},
         {"equal names on the cut", {{"A1", "250"}, {"A2", "250"}, {"A3", "250"}, {"A4", "250"}, {"A5", "250"},
                                     {"Lee", "250"}, {"Lee", "250"}, {"Lee", "250"}, {"Lee", "250"}}},
         {"names apart only after the eighth byte",
@@ -372,6 +373,9 @@ TEST(LeagueCommands, SendsTheSameBoardAsTheWholeFileRankedWhateverTheNamesAtTheC
         {"banks of the last's value written otherwise",
          {{"A1", "250"}, {"A2", "250"}, {"A3", "250"}, {"A4", "250"}, {"A5", "250"}, {"Moe", " 250"},
           {"Zoe", "        250"}, {"Ann", "2.5E+02"}, {"Zed", "2.5E+02"}, {"Zip", "250.0"}, {"Zack", "  250  "}}},
+        // Ranked above the tie at the cut, it becomes the tenth place: nobody at 250 is left.
+        {"a higher bank and a later name", {{"A1", "250"}, {"A2", "250"}, {"A3", "250"}, {"A4", "250"},
+                                            {"A5", "250"}, {"Moe", "250"}, {"Zara", "251"}, {"Zed", "250"}}},
         {"the last's own bank with an exponent",
          {{"A1", "250"}, {"A2", "250"}, {"A3", "250"}, {"A4", "250"}, {"A5", "250"}, {"Moe", "2.5E+02"},
           {"Zed", " 250"}, {"Ned", " 250"}, {"Zoe", "2.5E+02"}, {"Lou", "2.5E+02"}}},
@@ -392,7 +396,7 @@ TEST(LeagueCommands, SendsTheSameBoardAsTheWholeFileRankedWhateverTheNamesAtTheC
             if (IsBankText(player.bank) && IsLeagueName(player.name, kPlayerNameWidth)) whole.push_back(player);
         }
         RankedBoard expected = RankedPlaces(whole);
-        ASSERT_EQ(expected.rows.size(), kLeagueRowsAtMost) << c.what;
+        ASSERT_GE(expected.rows.size(), kLeaguePlaces) << c.what;
 
         Bbs member("21:1/101");
         member.dir.Write("CRAPSUSR.DAT", file);
