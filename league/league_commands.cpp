@@ -173,7 +173,8 @@ private:
         std::memset(padded_, ' ', kNameWidth);
         if (usable_) std::memcpy(padded_, name_.data(), name_.size());
     }
-    // No byte below a blank nor DEL, and no blank first: eight bytes at a time.
+    // No byte below a blank, nor DEL, nor 255 (which no league name holds), and no blank
+    // first: eight bytes at a time.
     static bool IsPlainField(std::string_view field) {
         if (field.size() != kNameWidth || field[0] == ' ') return false;
         constexpr std::uint64_t kOnes = 0x0101010101010101ull, kTops = 0x8080808080808080ull;
@@ -184,6 +185,8 @@ private:
             bad |= (word - kOnes * 32) & ~word;               // a byte below 32
             std::uint64_t del = word ^ (kOnes * 127);
             bad |= (del - kOnes) & ~del;                      // a byte of 127
+            std::uint64_t full = ~word;
+            bad |= (full - kOnes) & ~full;                    // a byte of 255
         }
         return (bad & kTops) == 0;
     }

@@ -15,7 +15,9 @@
 
 #include "game/player_record.h"
 #include "league/league_commands.h"
+#include "league/league_config.h"
 #include "league/league_file.h"
+#include "league/league_table.h"
 #include "platform/fake/fake_platform.h"
 #include "platform/linux/linux_files.h"
 #include "tests/support/door_fixture.h"
@@ -330,6 +332,88 @@ TEST(LeagueCommands, AMemberTakesTheNewestTableOfTheMonthFromTheHubOnly) {
         north.dir.Write("in/craps-table.lgt", EncodeTable(table));
         EXPECT_EQ(north.Run("receive").line, "no new table in " + north.dir.File("in") + ", refused 1 (see door.ERR)");
         EXPECT_EQ(north.dir.Read("LEAGUE.TXT"), shown);
+    }
+}
+
+// A record tied on bank with a full board's last player is placed, or only counted in
+// the tie past it, by one look at its raw name when the name is plain. Each case fills
+// the board with nine players at 900 and then gives its players at 250 in file order:
+// the first six fill the board, so the tie at the tenth place runs past fifteen rows,
+// and the rest are read against the board's last. A 30-byte name that the door's ^X
+// makes longer is no league name. What send queues must be what the
+// whole file ranked at once gives, each record read as the league reads it.
+TEST(LeagueCommands, SendsTheSameBoardAsTheWholeFileRankedWhateverTheNamesAtTheCut) {
+    using Row = std::pair<std::string, std::string>;  // name bytes, bank text
+    const std::string w29(29, 'W');
+    const struct {
+        const char* what;
+        std::vector<Row> tied;
+    } cases[] = {
+        {"a leading blank", {{"Bob", "250"}, {"Cal", "250"}, {"Dan", "250"}, {"Eve", "250"}, {"Fay", "250"},
+                             {"Gus", "250"}, {" Ann", "250"}, {" Hal", "250"}, {"Hal", "250"}, {" Gus", "250"}}},
+        // A DEL shows as "^?", below the last's "_" though its raw byte is above it.
+        {"control bytes", {{"A1", "250"}, {"A2", "250"}, {"A3", "250"}, {"A4", "250"}, {"A5", "250"},
+                           {"Kim_", "250"}, {"Kim\x7f", "250"}, {"Kim\x01", "250"}, {"Zed\x01", "250"},
+                           {"Kim^@", "250"}, {"Kim\x1f", "250"}, {std::string(29, 'Z') + "\x01", "250"}}},
+        {"equal names on the cut", {{"A1", "250"}, {"A2", "250"}, {"A3", "250"}, {"A4", "250"}, {"A5", "250"},
+                                    {"Lee", "250"}, {"Lee", "250"}, {"Lee", "250"}, {"Lee", "250"}}},
+        {"names apart only after the eighth byte",
+         {{"A1", "250"}, {"A2", "250"}, {"A3", "250"}, {"A4", "250"}, {"A5", "250"}, {"Maryanne B", "250"},
+          {"Maryanne C", "250"}, {"Maryanne A", "250"}, {"Maryanne Ab", "250"}, {"Maryanne A", "250"}}},
+        {"names of thirty bytes apart only at the last",
+         {{"A1", "250"}, {"A2", "250"}, {"A3", "250"}, {"A4", "250"}, {"A5", "250"}, {w29 + "M", "250"},
+          {w29 + "Z", "250"}, {w29 + "A", "250"}, {w29 + "M", "250"}, {w29, "250"}, {w29 + "\x7f", "250"},
+          {w29 + "B", "250"}}},
+        // Code page 437 bytes sort above every ASCII byte; 255 is no byte of a league name.
+        {"code page 437 bytes", {{"A1", "250"}, {"A2", "250"}, {"A3", "250"}, {"A4", "250"}, {"A5", "250"},
+                                 {"Jos\x82", "250"}, {"Josz", "250"}, {"Jos\xe9", "250"}, {"Jos\x81", "250"},
+                                 {"\x9a" "ber", "250"}}},
+        {"a byte 255", {{"A1", "250"}, {"A2", "250"}, {"A3", "250"}, {"A4", "250"}, {"A5", "250"},
+                        {"Jos", "250"}, {"Zed\xff", "250"}, {"Jos\xff", "250"}, {"Zoe", "250"}}},
+        {"banks of the last's value written otherwise",
+         {{"A1", "250"}, {"A2", "250"}, {"A3", "250"}, {"A4", "250"}, {"A5", "250"}, {"Moe", " 250"},
+          {"Zoe", "        250"}, {"Ann", "2.5E+02"}, {"Zed", "2.5E+02"}, {"Zip", "250.0"}, {"Zack", "  250  "}}},
+        // Ranked above the tie at the cut, it becomes the tenth place: nobody at 250 is left.
+        {"a higher bank and a later name", {{"A1", "250"}, {"A2", "250"}, {"A3", "250"}, {"A4", "250"},
+                                            {"A5", "250"}, {"Moe", "250"}, {"Zara", "251"}, {"Zed", "250"}}},
+        {"the last's own bank with an exponent",
+         {{"A1", "250"}, {"A2", "250"}, {"A3", "250"}, {"A4", "250"}, {"A5", "250"}, {"Moe", "2.5E+02"},
+          {"Zed", " 250"}, {"Ned", " 250"}, {"Zoe", "2.5E+02"}, {"Lou", "2.5E+02"}}},
+    };
+    for (const auto& c : cases) {
+        std::vector<Row> rows;
+        for (int top = 1; top <= 9; ++top) rows.push_back({"Top" + std::to_string(top), " 900"});
+        rows.insert(rows.end(), c.tied.begin(), c.tied.end());
+        std::string file;
+        std::vector<LeagueEntry> whole;
+        for (const auto& [name, bank] : rows) {
+            file += Record(name, "12-01-2026", bank);
+            // Each record as the league reads it in full, and all of them ranked at once.
+            PlayerRecord record = DecodeRecord(Record(name, "12-01-2026", bank));
+            LeagueEntry player;
+            player.bank = Trimmed(record.bank);
+            player.name = Trimmed(PrintableText(record.name));
+            if (IsBankText(player.bank) && IsLeagueName(player.name, kPlayerNameWidth)) whole.push_back(player);
+        }
+        RankedBoard expected = RankedPlaces(whole);
+        ASSERT_GE(expected.rows.size(), kLeaguePlaces) << c.what;
+
+        Bbs member("21:1/101");
+        member.dir.Write("CRAPSUSR.DAT", file);
+        LeagueRun run = member.Run("send");
+        ASSERT_EQ(run.status, LeagueStatus::kDone) << c.what << ": " << run.line;
+        std::string problem;
+        Standings sent;
+        ASSERT_EQ(DecodeStandings(member.dir.Read("out/craps-league/craps-21-1-101.lgs"), sent, problem), error::kNone)
+            << c.what << ": " << problem;
+        auto shown = [](const std::vector<LeagueEntry>& players) {
+            std::vector<Row> named;
+            for (const LeagueEntry& player : players) named.push_back({player.name, player.bank});
+            return named;
+        };
+        EXPECT_EQ(shown(sent.players), shown(expected.rows)) << c.what;
+        EXPECT_EQ(sent.leftOut.count, expected.leftOut.count) << c.what;
+        EXPECT_EQ(sent.leftOut.bank, expected.leftOut.bank) << c.what;
     }
 }
 
