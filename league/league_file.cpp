@@ -69,7 +69,9 @@ int SplitLines(const std::string& bytes, const std::string& kind, std::size_t li
             return error::kBadRecordNumber;
         }
         std::string line = bytes.substr(at, end - at);
-        if (!line.empty() && line.back() == '\r') line.pop_back();
+        // Every CR at the end goes, not one: a value is never read with a CR that writing
+        // it back would turn into the line's end.
+        while (!line.empty() && line.back() == '\r') line.pop_back();
         const std::string where = "line " + std::to_string(items.size() + 2) + " ";
         if (line.size() > kLongestLine) {
             problem = where + "is longer than " + std::to_string(kLongestLine) + " bytes";
