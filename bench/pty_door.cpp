@@ -14,6 +14,8 @@
 #include <cstdlib>
 #include <stdexcept>
 
+#include "game/dice.h"
+
 namespace craps::bench {
 
 void Pause(double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
@@ -292,18 +294,7 @@ void WriteRemoteVisitFiles(const ScratchDir& dir, const std::string& configurati
 }
 
 const std::vector<std::string>& OutcomeLines() {
-    static const std::vector<std::string> lines = {
-        "You won, you lucky dog! How about that!",
-        "Oh boy, you've won again!",
-        "Hey sucker! You won again, how about giving the bones a break!",
-        "Okay so you won, wait'll next time! Then we'll see...",
-        "Congratulations, you have just won again....",
-        "Aaaaahh, too bad, you lost, better luck next time.",
-        "I guess the magic just wasn't there for that roll, you lose.",
-        "Heheheheh. Guess the dice weren't rolling for you on that one!",
-        "Luck ran out on this roll, you've lost.",
-        "Hand over the chips, boy, you lost this roll.",
-    };
+    static const std::vector<std::string> lines = OutcomeTexts();
     return lines;
 }
 

@@ -17,6 +17,15 @@ void CheckEntry(const LeagueEntry& entry) {
     fuzz::Check(entry.bbs.empty() || IsLeagueName(entry.bbs, kLeagueNameWidth), "a BBS taken is printable and bounded");
 }
 
+// A value read from a file, written again and read back: the same bytes.
+template <typename Value, typename Decode, typename Encode>
+void CheckReadsBack(const Value& value, Decode decode, Encode encode, const char* what) {
+    const std::string again = encode(value);
+    Value back;
+    std::string problem;
+    fuzz::Check(decode(again, back, problem) == error::kNone && encode(back) == again, what);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -25,10 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (Standings standings; DecodeStandings(bytes, standings, problem) == error::kNone) {
         fuzz::Check(standings.players.size() <= kLeagueRowsAtMost, "standings name at most the table's rows");
         for (const LeagueEntry& player : standings.players) CheckEntry(player);
-        std::string again = EncodeStandings(standings);
-        Standings back;
-        fuzz::Check(DecodeStandings(again, back, problem) == error::kNone && EncodeStandings(back) == again,
-                    "standings read back as written");
+        CheckReadsBack(standings, DecodeStandings, EncodeStandings, "standings read back as written");
 
         LeagueConfig config;
         config.league = standings.league;
@@ -54,17 +60,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (LeagueTable table; DecodeTable(bytes, table, problem) == error::kNone) {
         fuzz::Check(table.places.size() <= kLeagueRowsAtMost, "a table has at most its rows");
         for (const LeagueEntry& place : table.places) CheckEntry(place);
-        std::string again = EncodeTable(table);
-        LeagueTable back;
-        fuzz::Check(DecodeTable(again, back, problem) == error::kNone && EncodeTable(back) == again,
-                    "a table reads back as written");
+        CheckReadsBack(table, DecodeTable, EncodeTable, "a table reads back as written");
         AnsiLeagueTable(table);
     }
     if (HubState hub; DecodeHubState(bytes, hub, problem) == error::kNone) {
-        std::string again = EncodeHubState(hub);
-        HubState back;
-        fuzz::Check(DecodeHubState(again, back, problem) == error::kNone && EncodeHubState(back) == again,
-                    "the hub's state reads back as written");
+        CheckReadsBack(hub, DecodeHubState, EncodeHubState, "the hub's state reads back as written");
     }
     MemberState member;
     DecodeMemberState(bytes, member, problem);

@@ -40,6 +40,13 @@ constexpr OutcomeLine kLossLines[5] = {
 
 }  // namespace
 
+std::vector<std::string> OutcomeTexts() {
+    std::vector<std::string> texts;
+    for (const OutcomeLine& line : kWinLines) texts.emplace_back(line.text);
+    for (const OutcomeLine& line : kLossLines) texts.emplace_back(line.text);
+    return texts;
+}
+
 int RandomChoice(Door& door, int cases) { return RandomChoice(door.platform.TheRandom(), cases); }
 
 int RandomChoice(Random& random, int cases) {

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 #include "common/door.h"
 
@@ -18,5 +19,8 @@ void ShowDie(Door& door, int face);
 
 // Clears the screen and announces a won or lost bet with one of five lines.
 void ShowOutcome(Door& door, bool won);
+// Every line ShowOutcome may end a roll with, the wins first: for a program that reads a
+// visit from outside and must know where a roll ended.
+std::vector<std::string> OutcomeTexts();
 
 }  // namespace craps

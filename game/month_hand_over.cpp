@@ -105,36 +105,63 @@ int EndMonth(Door& door, RecordFile& file, const std::string& date, DoorFile& fa
     return file.Truncate(0);
 }
 
-// The decision and the month's end under the player file's lock.
-int HandOverLocked(Door& door, RecordFile& file, HandOver& handOver) {
+// What the first record tells of the file's month against today's.
+enum class FileMonthIs { kEmpty, kThisMonth, kEnded, kLater, kNoDate };
+
+struct MonthLook {
+    FileMonthIs is = FileMonthIs::kEmpty;
+    std::string date;  // the first record's
+    LocalTime now;     // today, read with it
+};
+
+// The look at the month, the same under either lock. An empty file notes so for the
+// status line, which then keeps the name as typed.
+int LookAtMonth(Door& door, RecordFile& file, MonthLook& look) {
     if (RecordCount(file) == 0) {
         door.playerFileEmpty = true;
+        look.is = FileMonthIs::kEmpty;
         return error::kNone;
     }
     std::string first;
     if (int readFailure = file.ReadAt(0, kRecordLength, first)) return readFailure;
-    const std::string date = DecodeRecord(first).date;
+    look.date = DecodeRecord(first).date;
     // Only a real date tells the month: a first record whose date is damaged says
     // nothing about it, and the month's banks must not go for that.
-    if (!IsRecordDate(date)) {
-        handOver.problem = ": record 1 has the date \"" + PrintableText(date) + "\", which is no date; "
+    if (!IsRecordDate(look.date)) {
+        look.is = FileMonthIs::kNoDate;
+        return error::kNone;
+    }
+    look.now = door.platform.TheClock().Now();
+    const int thisMonth = MonthNumber(look.now.year, look.now.month), fileMonth = RecordMonth(look.date);
+    look.is = fileMonth == thisMonth  ? FileMonthIs::kThisMonth
+              : fileMonth > thisMonth ? FileMonthIs::kLater
+                                      : FileMonthIs::kEnded;
+    return error::kNone;
+}
+
+// The decision and the month's end under the player file's lock. Today is read under
+// the lock: a node that waited here while the month turned and another node handed over
+// finds the new month's first record, and today's date with it.
+int HandOverLocked(Door& door, RecordFile& file, HandOver& handOver) {
+    MonthLook look;
+    if (int failure = LookAtMonth(door, file, look)) return failure;
+    switch (look.is) {
+    case FileMonthIs::kEmpty:
+    case FileMonthIs::kThisMonth: return error::kNone;
+    case FileMonthIs::kNoDate:
+        handOver.problem = ": record 1 has the date \"" + PrintableText(look.date) + "\", which is no date; "
                            "nothing was changed";
         return error::kBadRecordNumber;
-    }
-    // Today is read under the lock: a node that waited here while the month turned and
-    // another node handed over finds the new month's first record, and today's date with it.
-    const LocalTime now = door.platform.TheClock().Now();
-    const int thisMonth = MonthNumber(now.year, now.month), fileMonth = RecordMonth(date);
-    if (fileMonth == thisMonth) return error::kNone;
-    if (fileMonth > thisMonth) {
+    case FileMonthIs::kLater:
         // Nobody plays in a month to come: the clock is wrong (a board that booted on a
         // saved clock), or the record is, and either way the month must stay.
-        handOver.problem = ": record 1 has the date \"" + date + "\", later than today, " + DateText(now) +
+        handOver.problem = ": record 1 has the date \"" + look.date + "\", later than today, " + DateText(look.now) +
                            ": the clock is wrong or the file is damaged; nothing was changed";
         return error::kBadRecordNumber;
+    case FileMonthIs::kEnded: break;
     }
     handOver.handedOver = true;
-    return EndMonth(door, file, date, handOver.failedFile);
+    return EndMonth(door, file, look.date, handOver.failedFile);
 }
 
 // Whether the file is plainly of this month (or empty), looked at under a shared lock:
@@ -142,16 +169,9 @@ int HandOverLocked(Door& door, RecordFile& file, HandOver& handOver) {
 // instead of queueing for the lock that a month's end needs. Anything else is left to
 // the look under the exclusive lock.
 bool PlainlyThisMonth(Door& door, RecordFile& file) {
-    if (RecordCount(file) == 0) {
-        door.playerFileEmpty = true;
-        return true;
-    }
-    std::string first;
-    if (file.ReadAt(0, kRecordLength, first) != error::kNone) return false;
-    const std::string date = DecodeRecord(first).date;
-    if (!IsRecordDate(date)) return false;
-    const LocalTime now = door.platform.TheClock().Now();
-    return RecordMonth(date) == MonthNumber(now.year, now.month);
+    MonthLook look;
+    return LookAtMonth(door, file, look) == error::kNone &&
+           (look.is == FileMonthIs::kEmpty || look.is == FileMonthIs::kThisMonth);
 }
 
 void DeleteIfThere(Door& door, const DoorFile& file) {

@@ -31,10 +31,6 @@ LeagueRun Said(LeagueStatus status, const std::string& line, bool refusals = fal
 // so that a BBS whose state file was lost still sends numbers the hub takes.
 std::uint64_t NextSequence(std::uint64_t last, const LocalTime& now) { return std::max(last + 1, UnixSeconds(now)); }
 
-std::string Failed(int code, const std::string& what) { return LeagueFailure(code, what); }
-
-bool IsDigitByte(char c) { return c >= '0' && c <= '9'; }
-
 // Whether a bank field of a record plainly stands for less than the bank: the many
 // players of a large file who cannot place cost a glance at their bytes, not a reading
 // of their number. Anything in doubt (a sign, an exponent, a long number) says no.
@@ -43,14 +39,14 @@ bool PlainlyBelow(std::string_view field, float bank) {
     if (at == std::string_view::npos) return false;
     std::uint32_t whole = 0;
     std::size_t start = at;
-    for (; at < field.size() && IsDigitByte(field[at]); ++at) {
+    for (; at < field.size() && IsDigit(field[at]); ++at) {
         if (at - start == 8) return false;
         whole = whole * 10 + static_cast<std::uint32_t>(field[at] - '0');
     }
     if (at == start) return false;
     // The number ends at the first byte that cannot go on it (as NumberValue reads it).
     if (at < field.size() && field[at] == '.') {
-        for (++at; at < field.size() && IsDigitByte(field[at]);) ++at;
+        for (++at; at < field.size() && IsDigit(field[at]);) ++at;
         if (at < field.size() && std::strchr("EeDd", field[at])) return false;
         // Below whole + 1, which a float holds exactly at these sizes.
         return static_cast<double>(whole) + 1 < static_cast<double>(bank);
@@ -84,7 +80,7 @@ public:
         if (after == ' ') return Less(word, digits, whole_);
         if (after != '.') return PlainlyBelow(field, bank_);
         std::size_t at = 2 + digits;
-        while (at < field.size() && IsDigitByte(field[at])) ++at;
+        while (at < field.size() && IsDigit(field[at])) ++at;
         if (at < field.size() && field[at] != ' ') return PlainlyBelow(field, bank_);
         return Less(word, digits, fraction_);
     }
@@ -284,13 +280,13 @@ int WriteTableFiles(Files& files, const LeagueConfig& config, const LeagueTable&
     for (const auto& [name, bytes] : {std::pair{config.ansiTable, AnsiLeagueTable(table)},
                                       std::pair{config.plainTable, PlainLeagueTable(table)}}) {
         if (int failure = files.Replace(name, bytes, inPlace)) {
-            problem = Failed(failure, "writing the league table file " + name);
+            problem = LeagueFailure(failure, "writing the league table file " + name);
             return failure;
         }
         ShareWithItsFolder(files, name);
     }
     if (int failure = files.Kept().Replace(kLeagueTableFile, EncodeTable(table), inPlace)) {
-        problem = Failed(failure, std::string("writing the league table file ") + kLeagueTableFile);
+        problem = LeagueFailure(failure, std::string("writing the league table file ") + kLeagueTableFile);
         return failure;
     }
     ShareWithItsFolder(files.Kept(), kLeagueTableFile);
@@ -337,7 +333,7 @@ LeagueRun Send(Files& files, const LeagueConfig& config, const LocalTime& now, c
     member.sent = standings.sequence;
     member.sentAt = UnixSeconds(now);
     if (int failure = WriteState(files, EncodeMemberState(member)))
-        return Said(LeagueStatus::kFailure, Failed(failure, std::string("writing ") + kLeagueStateFile));
+        return Said(LeagueStatus::kFailure, LeagueFailure(failure, std::string("writing ") + kLeagueStateFile));
     return Said(LeagueStatus::kDone, "queued " + Players(standings.players.size()) + " of " +
                                          MonthName(standings.month) + " for the hub " + FtnText(config.hub) +
                                          " (number " + std::to_string(standings.sequence) + ")");
@@ -384,9 +380,7 @@ LeagueRun Merge(Files& files, const LeagueConfig& config, const LocalTime& now, 
             box.Refuse(name, why);
             note.refusedAt = at;
             // Kept on one line of the state file, whatever bytes the file's problem quotes.
-            note.refusal = why.substr(0, 200);
-            for (char& c : note.refusal)
-                if (static_cast<unsigned char>(c) < 32 || c == 127) c = '?';
+            note.refusal = ControlsReplaced(std::string_view(why).substr(0, 200), '?');
             ++refused;
         };
         // Older standings first, so that of two from one member the newer one stands.
@@ -417,7 +411,7 @@ LeagueRun Merge(Files& files, const LeagueConfig& config, const LocalTime& now, 
     LeagueTable table = TableOf(hub, config, NextSequence(hub.tableSequence, now), MadeAt(now));
     hub.tableSequence = table.sequence;
     if (int failure = WriteState(files, EncodeHubState(hub)))
-        return Said(LeagueStatus::kFailure, Failed(failure, std::string("writing ") + kLeagueStateFile), refused > 0);
+        return Said(LeagueStatus::kFailure, LeagueFailure(failure, std::string("writing ") + kLeagueStateFile), refused > 0);
     // Taken into the state: gone from the boxes. Were the run cut off before this, the
     // next would find them old and refuse them, which loses nothing.
     for (const auto& [box, name] : done) box->Delete(name);
@@ -479,7 +473,7 @@ LeagueRun Receive(Files& files, const LeagueConfig& config, const LocalTime& now
     member.receivedAt = UnixSeconds(now);
     member.receivedMonth = newest->month;
     if (int failure = WriteState(files, EncodeMemberState(member)))
-        return Said(LeagueStatus::kFailure, Failed(failure, std::string("writing ") + kLeagueStateFile), refused > 0);
+        return Said(LeagueStatus::kFailure, LeagueFailure(failure, std::string("writing ") + kLeagueStateFile), refused > 0);
     // Older tables that came with it are done with as well.
     for (const std::string& name : good) inbound.Delete(name);
     return Said(LeagueStatus::kDone,
@@ -515,7 +509,7 @@ LeagueRun Forget(Files& files, const LeagueConfig& config, const LocalTime& now,
     std::uint64_t number = last->second;
     hub.lastSequence.erase(last);
     if (int failure = WriteState(files, EncodeHubState(hub)))
-        return Said(LeagueStatus::kFailure, Failed(failure, std::string("writing ") + kLeagueStateFile));
+        return Said(LeagueStatus::kFailure, LeagueFailure(failure, std::string("writing ") + kLeagueStateFile));
     return Said(LeagueStatus::kDone, "forgot the last sequence number of " + argument + " (" + std::to_string(number) +
                                          "): its next standings are taken whatever their number");
 }
@@ -541,7 +535,7 @@ LeagueRun RunLeagueCommand(Files& files, Clock& clock, const std::string& settin
         result = run(files, *read.config, clock.Now(), argument);
         return error::kNone;
     });
-    if (failure) return Said(LeagueStatus::kFailure, Failed(failure, std::string("taking the lock ") + kLeagueLockFile));
+    if (failure) return Said(LeagueStatus::kFailure, LeagueFailure(failure, std::string("taking the lock ") + kLeagueLockFile));
     return result;
 }
 

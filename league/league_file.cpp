@@ -6,6 +6,7 @@
 
 #include "common/numbers.h"
 #include "league/league_config.h"
+#include "platform/ascii_text.h"
 #include "platform/platform.h"
 
 namespace craps {
@@ -22,10 +23,9 @@ struct Item {
     std::string value;
 };
 
+// Whether the bytes from..to of the text are digits, at least one.
 bool IsDigits(const std::string& text, std::size_t from, std::size_t to) {
-    if (from >= to) return false;
-    return std::all_of(text.begin() + static_cast<std::ptrdiff_t>(from), text.begin() + static_cast<std::ptrdiff_t>(to),
-                       [](char c) { return c >= '0' && c <= '9'; });
+    return from < to && AllDigits(std::string_view(text).substr(from, to - from));
 }
 
 std::optional<std::uint64_t> Sequence(const std::string& text) {

@@ -48,6 +48,13 @@ bool SameLetters(std::string_view one, std::string_view other) {
            std::equal(one.begin(), one.end(), other.begin(), [](char a, char b) { return UpperCase(a) == UpperCase(b); });
 }
 
+std::string ControlsReplaced(std::string_view text, char with) {
+    std::string replaced(text);
+    for (char& c : replaced)
+        if (static_cast<unsigned char>(c) < 32 || c == 127) c = with;
+    return replaced;
+}
+
 std::string PrintableText(std::string_view text) {
     std::string printable;
     printable.reserve(text.size());

@@ -37,5 +37,8 @@ bool SameLetters(std::string_view one, std::string_view other);
 // terminal shows it in, ESC as "^[", BEL as "^G", DEL as "^?", so that no terminal that
 // is shown the text acts on it. Code page 437's characters (128 to 255) stay.
 std::string PrintableText(std::string_view text);
+// The text with each control byte (0 to 31, and 127) replaced by one byte, for a place
+// that must stay one line of fixed width, such as a log's line or a state file's field.
+std::string ControlsReplaced(std::string_view text, char with);
 
 }  // namespace craps

@@ -13,11 +13,7 @@ constexpr int kRetriesBorne = 10;
 
 // A line of explanation in the log: a line end or a control byte from a file's field
 // would break the log's lines apart or act on the sysop's terminal.
-std::string OneLine(std::string text) {
-    for (char& c : text)
-        if (static_cast<unsigned char>(c) < 32 || c == 127) c = ' ';
-    return text;
-}
+std::string OneLine(const std::string& text) { return ControlsReplaced(text, ' '); }
 
 // The reason in words as it stands in the middle of a line: "no space left on device".
 std::string Reason(std::string reason) {
