@@ -9,8 +9,8 @@
 #include <string_view>
 
 #include "common/door.h"
+#include "common/errors.h"
 #include "platform/ascii_text.h"
-#include "terminal/exits.h"
 
 namespace craps {
 

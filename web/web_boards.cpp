@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 
+#include "common/errors.h"
 #include "common/numbers.h"
 #include "game/player_record.h"
 #include "game/scoreboard.h"
@@ -11,7 +12,6 @@
 #include "league/league_config.h"
 #include "league/league_table.h"
 #include "platform/ascii_text.h"
-#include "terminal/exits.h"
 
 namespace craps {
 
