@@ -214,7 +214,7 @@ int OwnPlayers(Files& files, const std::string& month, RankedBoard& board) {
                 std::string_view bytes = records.substr(at, kRecordLength);
                 if (first == 1 && at == 0) {
                     PlayerRecord record = DecodeRecord(bytes);
-                    if (!IsRecordDate(record.date) || record.date.substr(6, 4) + "-" + record.date.substr(0, 2) != month)
+                    if (!IsRecordDate(record.date) || MonthOfDate(record.date) != month)
                         return false;
                 }
                 std::string_view field = bytes.substr(kBankOffset, kBankWidth);
