@@ -141,7 +141,7 @@ private:
 };
 
 void CheckName(ItemReader& reader, const std::string& what, const std::string& text, std::size_t width) {
-    if (!IsLeagueName(text, width))
+    if (!IsPlainName(text, width))
         reader.Fail("its " + what + " must be 1 to " + std::to_string(width) + " printable characters");
 }
 
@@ -241,21 +241,6 @@ int Result(const ItemReader& reader, Value& value, Value& out, std::string& prob
 }
 
 }  // namespace
-
-bool IsBankText(const std::string& text) {
-    if (text.empty() || text.size() > 15) return false;
-    std::size_t exponent = text.find('E');
-    std::size_t end = exponent == std::string::npos ? text.size() : exponent;
-    std::size_t point = text.find('.');
-    if (point != std::string::npos && point > end) return false;
-    bool digits = point == std::string::npos
-                      ? IsDigits(text, 0, end)
-                      : (point == 0 || IsDigits(text, 0, point)) && IsDigits(text, point + 1, end);
-    if (!digits) return false;
-    if (exponent == std::string::npos) return true;
-    return exponent + 1 < text.size() && (text[exponent + 1] == '+' || text[exponent + 1] == '-') &&
-           IsDigits(text, exponent + 2, text.size());
-}
 
 std::string EncodeStandings(const Standings& standings) {
     Writer writer("STANDINGS");

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "game/best_players.h"
 #include "game/months.h"
 #include "league/ftn_address.h"
 
@@ -117,8 +118,5 @@ int DecodeTable(const std::string& bytes, LeagueTable& out, std::string& problem
 int DecodeHubState(const std::string& bytes, HubState& out, std::string& problem);
 int DecodeMemberState(const std::string& bytes, MemberState& out, std::string& problem);
 
-// Whether a bank's text is a plain number as the door writes banks ("250", "1234.5",
-// "1.5E+12"), of at most 15 bytes.
-bool IsBankText(const std::string& text);
 
 }  // namespace craps

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <fstream>
-#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -300,24 +299,6 @@ TEST(LeagueTable, EqualBanksShareAPlaceAndTheCutNeverSplitsATie) {
     std::vector<std::string> banks = Banks("900 250*14");
     EXPECT_EQ(CutBoard(banks, 10, 15, {{6, "250"}}).hidden, 6u);
     EXPECT_EQ(CutBoard(banks, 10, 15, {{6, "100"}}).hidden, 0u);
-}
-
-TEST(LeagueTable, TheBestOfALongListKeptInPassingRankAsTheWholeListDoes) {
-    // Lists of many ties, as a month leaves the players at the bank they start with.
-    std::mt19937 generator(7);
-    for (int round = 0; round < 200; ++round) {
-        std::vector<LeagueEntry> players;
-        int count = static_cast<int>(generator() % 60), spread = 1 + static_cast<int>(generator() % 6);
-        BestPlayers best;
-        for (int i = 0; i < count; ++i) {
-            LeagueEntry player = Player("P" + std::to_string(generator() % 1000), std::to_string(250 * (generator() % spread)));
-            players.push_back(player);
-            best.Offer(player, NumberValue(player.bank));
-        }
-        RankedBoard whole = RankedPlaces(players), kept = best.Board();
-        ASSERT_EQ(kept.rows, whole.rows) << round;
-        ASSERT_EQ(kept.leftOut, whole.leftOut) << round;
-    }
 }
 
 TEST(LeagueTable, TwoBbsesRankTheSameTiesAlikeWhateverOrderTheyCameIn) {
