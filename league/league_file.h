@@ -111,7 +111,7 @@ std::string EncodeHubState(const HubState& state);
 std::string EncodeMemberState(const MemberState& state);
 
 // Each decoder reads bytes that may be anything into out, or fails
-// (error::kBadRecordNumber) with out left as it was and the problem it found in problem
+// (error::kFileRefused) with out left as it was and the problem it found in problem
 // (which is empty when the bytes make a file of its kind).
 int DecodeStandings(const std::string& bytes, Standings& out, std::string& problem);
 int DecodeTable(const std::string& bytes, LeagueTable& out, std::string& problem);

@@ -20,7 +20,7 @@ constexpr std::size_t kBbsWidth = 20;
 // A file that came in and is refused: why says what is wrong with it.
 int Refusal(std::string& why, std::string text) {
     why = std::move(text);
-    return error::kBadRecordNumber;  // as for any file whose data cannot be what it says
+    return error::kFileRefused;
 }
 
 std::string ChampionLine(const LeagueTable& table) {

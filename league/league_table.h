@@ -59,7 +59,7 @@ RankedBoard RankedPlaces(std::vector<LeagueEntry> players, const std::vector<Lef
 // numbers stay, so that an old file cannot come back in the new month.
 void EnterMonth(HubState& state, const std::string& month);
 // Takes a member's standings into the month in place of the ones it sent before; or,
-// without changing anything, refuses them (error::kBadRecordNumber) and says why.
+// without changing anything, refuses them (error::kFileRefused) and says why.
 // The standings must be those of the member whose box they came in.
 int TakeStandings(HubState& state, const LeagueConfig& config, const LeagueMember& box, const Standings& standings,
                   std::string& why);
@@ -70,7 +70,7 @@ void TakeOwnPlayers(HubState& state, const LeagueConfig& config, const RankedBoa
 LeagueTable TableOf(const HubState& state, const LeagueConfig& config, std::uint64_t sequence,
                     const std::string& madeAt);
 // Whether a member takes a table that came in: error::kNone, or a refusal
-// (error::kBadRecordNumber) and why.
+// (error::kFileRefused) and why.
 int CheckTable(const LeagueTable& table, const LeagueConfig& config, const std::string& month, std::uint64_t lastTaken,
                std::string& why);
 

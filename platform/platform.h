@@ -27,6 +27,7 @@ inline constexpr int kDeviceIo = 57;
 inline constexpr int kFileAlreadyExists = 58;
 inline constexpr int kInputPastEnd = 62;  // a file ended before what had to be read
 inline constexpr int kBadRecordNumber = 63;  // a record that cannot be what it stands for
+inline constexpr int kFileRefused = 80;  // a file the door does not take for what it holds (a league file): its problem says why
 inline constexpr int kBadFileName = 64;
 inline constexpr int kPermissionDenied = 70;
 inline constexpr int kPathAccess = 75;  // any other failure of a file

@@ -194,7 +194,7 @@ TEST(LeagueFile, EveryCutOfAFileIsRefused) {
         std::string problem;
         LeagueTable table;
         table.league = "as it was";
-        EXPECT_EQ(DecodeTable(whole.substr(0, length), table, problem), error::kBadRecordNumber) << length;
+        EXPECT_EQ(DecodeTable(whole.substr(0, length), table, problem), error::kFileRefused) << length;
         EXPECT_FALSE(problem.empty());
         EXPECT_EQ(table.league, "as it was") << "a refused file leaves what it was read into alone";
     }
@@ -232,12 +232,12 @@ TEST(LeagueFile, AFileOutsideTheFormatIsRefusedAndSaysWhy) {
         {good + std::string(kLargestLeagueFile, '\n'), "it is larger than 16384 bytes"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(DecodeStandings(c.bytes, standings, problem), error::kBadRecordNumber) << c.problem;
+        EXPECT_EQ(DecodeStandings(c.bytes, standings, problem), error::kFileRefused) << c.problem;
         EXPECT_EQ(problem.substr(0, c.problem.size()), c.problem) << problem;
     }
     // An empty line holds no key.
     EXPECT_EQ(DecodeStandings(head + "\nmonth 2026-12\nsequence 5\nend 5\n", standings, problem),
-              error::kBadRecordNumber);
+              error::kFileRefused);
 }
 
 TEST(LeagueTable, PlacesTheRichestFirstAndTwoOfOneNameOnTwoBbsesApart) {
@@ -352,7 +352,7 @@ TEST(LeagueTable, TheHubTakesOnlyNewStandingsOfItsMembersForItsMonth) {
     };
     for (const auto& r : refused) {
         std::string problem;
-        EXPECT_EQ(TakeStandings(state, config, north, r.standings, problem), error::kBadRecordNumber) << r.problem;
+        EXPECT_EQ(TakeStandings(state, config, north, r.standings, problem), error::kFileRefused) << r.problem;
         EXPECT_EQ(problem.substr(0, r.problem.size()), r.problem) << problem;
         EXPECT_EQ(EncodeHubState(state), EncodeHubState(before));
     }
