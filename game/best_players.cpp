@@ -123,9 +123,10 @@ public:
     explicit TiedWithLast(bool byName) : byName_(byName) {}
 
     // Whether the record ranks no higher than the last and has its bank: counted in the
-    // tie past the board without being read. A new last player is taken up first.
-    bool Counted(const BoardPlayer& last, std::string_view record) {
-        if (&last != entry_ || last.record.name != name_ || last.record.bank != rawBank_) Take(last);
+    // tie past the board without being read. A new last player (a board of another
+    // change) is taken up first.
+    bool Counted(const BoardPlayer& last, std::size_t change, std::string_view record) {
+        if (change != change_) Take(last), change_ = change;
         if (!SameBank(record.substr(kBankOffset, kBankWidth))) return false;
         if (!byName_) return true;  // filed after the last: below it
         std::string_view field = record.substr(0, kNameWidth);
@@ -136,7 +137,7 @@ public:
 private:
     static_assert(kNameWidth >= 8, "a name field is read eight bytes at a time");
     void Take(const BoardPlayer& last) {
-        entry_ = &last, name_ = last.record.name, rawBank_ = last.record.bank;
+        name_ = last.record.name, rawBank_ = last.record.bank;
         bank_ = std::string(WithoutBlanks(rawBank_));
         usable_ = name_.size() <= kNameWidth && IsPlainName(name_, kNameWidth);
         std::memset(padded_, ' ', kNameWidth);
@@ -167,7 +168,7 @@ private:
     }
 
     bool byName_;
-    const BoardPlayer* entry_ = nullptr;
+    std::size_t change_ = 0;  // of the board whose last was taken up; 0 for none yet
     std::string name_, rawBank_, bank_;
     char padded_[kNameWidth] = {};
     bool usable_ = false;
@@ -180,6 +181,8 @@ public:
 
     bool Full() const { return rule_.keep > 0 && best_.players.size() == rule_.keep; }
     const BoardPlayer& Last() const { return best_.players.back(); }
+    // Counts the board's changes from 1: a new count may be a new last player.
+    std::size_t Change() const { return change_; }
 
     // Whether a player of the bank could still be kept: when not, nothing else of it is read.
     bool MayKeep(float bank) const {
@@ -197,6 +200,7 @@ public:
         auto at = std::upper_bound(best_.players.begin(), best_.players.end(), player,
                                    [this](const BoardPlayer& a, const BoardPlayer& b) { return RanksBefore(a, b); });
         best_.players.insert(at, std::move(player));
+        ++change_;
         if (best_.players.size() <= rule_.keep) return;
         float leaving = best_.players.back().bank;
         best_.players.pop_back();
@@ -212,6 +216,7 @@ private:
 
     const BoardRule& rule_;
     BestOfFile& best_;
+    std::size_t change_ = 1;
 };
 
 }  // namespace
@@ -256,7 +261,7 @@ int ScanBestPlayers(RecordFile& file, const BoardRule& rule, BestOfFile& best) {
                 // players never left the bank they started with).
                 if (bar.Bank() != board.Last().bank) bar = BankBar(board.Last().bank);
                 if (bar.Below(field)) continue;
-                if (tied.Counted(board.Last(), bytes)) {
+                if (tied.Counted(board.Last(), board.Change(), bytes)) {
                     board.CountTied();
                     continue;
                 }
