@@ -41,12 +41,34 @@ bool PlainlyBelow(std::string_view field, float bank) {
     return static_cast<double>(whole) < static_cast<double>(bank);
 }
 
-// The same answer at a glance for the bank as the door writes it, a blank and digits
-// (perhaps a point and more): eight bytes at a time, the digits compared as text with a
-// bar of as many digits. Anything else is asked of PlainlyBelow.
+std::uint64_t Word(const char* bytes) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, bytes, sizeof word);
+    return word;
+}
+
+// Eight bytes as a number that orders as the bytes do, first byte first.
+std::uint64_t OrderedWord(const char* bytes) {
+    std::uint64_t word = Word(bytes);
+    return std::endian::native == std::endian::little ? __builtin_bswap64(word) : word;
+}
+
+constexpr std::uint64_t Each(std::uint8_t byte) { return 0x0101010101010101ull * byte; }
+
+// The same answer for the bank as the door writes it, a blank and digits (perhaps a
+// point and more): first a glance at eight bytes without a branch, which most records of
+// a large file get no further than; then the digits compared as text with a bar of as
+// many digits. Anything else is asked of PlainlyBelow.
 class BankBar {
 public:
     explicit BankBar(float bank) : bank_(bank) {
+        // The glance's bar: the bank's whole number after a blank, padded with blanks.
+        if (bank >= 1 && bank < 10000000.0f && std::endian::native == std::endian::little) {
+            std::string text = " " + std::to_string(static_cast<std::uint32_t>(std::floor(bank)));
+            endAt_ = text.size();
+            text.resize(8, ' ');
+            span_ = OrderedWord(text.data()) - kBlankDigit;
+        }
         // Below 2^24 a float holds every whole number, so the bars are exact.
         if (!(bank > 1 && bank < 16777216.0f)) return;
         auto ceiling = static_cast<std::uint32_t>(std::ceil(bank));
@@ -55,6 +77,18 @@ public:
         usable_ = std::endian::native == std::endian::little;
     }
     float Bank() const { return bank_; }
+
+    // Whether the 15 bytes of a bank plainly stand for less, told at a glance: from a
+    // blank and a digit, below the bar byte for byte, with no more whole digits and no
+    // letter (no exponent) nor any byte above them. At the first byte that differs, a
+    // smaller digit means a smaller number, and a blank or any other byte that cannot go
+    // on a number sorts below both a point and a digit: the bank's number ended first.
+    bool AtAGlance(const char* bank) const {
+        bool below = (OrderedWord(bank) - kBlankDigit) < span_;
+        bool plain = ((Word(bank) | Word(bank + kBankWidth - 8)) & Each(0xC0)) == 0;
+        // Bitwise on purpose: no branch per record on this path.
+        return below & plain & !IsDigit(bank[endAt_]);
+    }
 
     bool Below(std::string_view field) const {
         if (!usable_ || field[0] != ' ') return PlainlyBelow(field, bank_);
@@ -103,7 +137,11 @@ private:
         return Ordered(word, count) < bar.ordered;
     }
 
+    static constexpr std::uint64_t kBlankDigit = 0x2030ull << 48;
+
     float bank_;
+    std::uint64_t span_ = 0;  // none is below it: no glance
+    std::size_t endAt_ = 0;   // where a bank with more whole digits has one more
     Digits whole_, fraction_;
     bool usable_ = false;
 };
@@ -122,14 +160,16 @@ class TiedWithLast {
 public:
     explicit TiedWithLast(bool byName) : byName_(byName) {}
 
-    // Whether the record ranks no higher than the last and has its bank: counted in the
-    // tie past the board without being read. A new last player (a board of another
-    // change) is taken up first.
-    bool Counted(const BoardPlayer& last, std::size_t change, std::string_view record) {
+    // The board's last player, taken up anew when the board has changed since.
+    void Follow(const BoardPlayer& last, std::size_t change) {
         if (change != change_) Take(last), change_ = change;
-        if (!SameBank(record.substr(kBankOffset, kBankWidth))) return false;
+    }
+    // Whether the record (its 59 bytes) ranks no higher than the last and has its bank:
+    // counted in the tie past the board without being read.
+    bool Counted(const char* record) const {
+        if (!SameBank(std::string_view(record + kBankOffset, kBankWidth))) return false;
         if (!byName_) return true;  // filed after the last: below it
-        std::string_view field = record.substr(0, kNameWidth);
+        std::string_view field(record, kNameWidth);
         if (!usable_ || !IsPlainField(field)) return false;
         return std::memcmp(field.data(), padded_, kNameWidth) >= 0;
     }
@@ -139,14 +179,15 @@ private:
     void Take(const BoardPlayer& last) {
         name_ = last.record.name, rawBank_ = last.record.bank;
         bank_ = std::string(WithoutBlanks(rawBank_));
+        exact_ = rawBank_.size() == kBankWidth;
+        if (exact_) head_ = Word(rawBank_.data()), tail_ = Word(rawBank_.data() + kBankWidth - 8);
         usable_ = name_.size() <= kNameWidth && IsPlainName(name_, kNameWidth);
         std::memset(padded_, ' ', kNameWidth);
         if (usable_) std::memcpy(padded_, name_.data(), name_.size());
     }
     // Whether the bank field stands, blanks aside, for the last's bank text.
     bool SameBank(std::string_view field) const {
-        if (field.size() == rawBank_.size() && std::memcmp(field.data(), rawBank_.data(), field.size()) == 0)
-            return true;
+        if (exact_ && (Word(field.data()) == head_) & (Word(field.data() + kBankWidth - 8) == tail_)) return true;
         return !bank_.empty() && WithoutBlanks(field) == bank_;
     }
     // A field whose name, its trailing blanks taken off, is a plain name: its bytes plain,
@@ -170,6 +211,8 @@ private:
     bool byName_;
     std::size_t change_ = 0;  // of the board whose last was taken up; 0 for none yet
     std::string name_, rawBank_, bank_;
+    std::uint64_t head_ = 0, tail_ = 0;  // the last's 15 bank bytes, as two words
+    bool exact_ = false;
     char padded_[kNameWidth] = {};
     bool usable_ = false;
 };
@@ -189,8 +232,8 @@ public:
         if (rule_.keep == 0 || !(rule_.league || bank > 0)) return false;
         return !Full() || bank >= Last().bank;
     }
-    // A player of a full board tied with the last one and ranked after it.
-    void CountTied() { ++best_.tiedPast; }
+    // Players of a full board tied with the last one and ranked after it.
+    void CountTied(std::size_t count) { best_.tiedPast += count; }
 
     void Offer(BoardPlayer player) {
         if (Full() && !RanksBefore(player, Last())) {
@@ -247,25 +290,33 @@ int ScanBestPlayers(RecordFile& file, const BoardRule& rule, BestOfFile& best) {
     BankBar bar(0);
     TiedWithLast tied(rule.tiesByName);
     return ScanRecordBlocks(file, [&](long first, std::string_view records) {
-        for (std::size_t at = 0; at + kRecordLength <= records.size(); at += kRecordLength) {
-            std::string_view bytes = records.substr(at, kRecordLength);
-            if (first == 1 && at == 0) {
-                best.firstDate = DecodeRecord(bytes).date;
-                if (!rule.month.empty() && (!IsRecordDate(best.firstDate) || MonthOfDate(best.firstDate) != rule.month))
-                    return false;
-            }
-            std::string_view field = bytes.substr(kBankOffset, kBankWidth);
+        if (first == 1 && records.size() >= kRecordLength) {
+            best.firstDate = DecodeRecord(records.substr(0, kRecordLength)).date;
+            if (!rule.month.empty() && (!IsRecordDate(best.firstDate) || MonthOfDate(best.firstDate) != rule.month))
+                return false;
+        }
+        const std::size_t whole = records.size() - records.size() % kRecordLength;
+        for (std::size_t at = 0; at < whole; at += kRecordLength) {
             if (board.Full()) {
                 // Who plainly has less than a full board's last cannot place, and who has
                 // the same and ranks after it only counts in its tie (a month where most
-                // players never left the bank they started with).
+                // players never left the bank they started with): the many records of a
+                // large file go by in a loop of their own, at a glance each.
                 if (bar.Bank() != board.Last().bank) bar = BankBar(board.Last().bank);
-                if (bar.Below(field)) continue;
-                if (tied.Counted(board.Last(), board.Change(), bytes)) {
-                    board.CountTied();
-                    continue;
+                tied.Follow(board.Last(), board.Change());
+                std::size_t tiedHere = 0;
+                for (; at < whole; at += kRecordLength) {
+                    const char* record = records.data() + at;
+                    if (bar.AtAGlance(record + kBankOffset)) continue;
+                    if (!tied.Counted(record)) break;
+                    ++tiedHere;
                 }
+                board.CountTied(tiedHere);
+                if (at == whole) break;
+                if (bar.Below(records.substr(at + kBankOffset, kBankWidth))) continue;
             }
+            std::string_view bytes = records.substr(at, kRecordLength);
+            std::string_view field = bytes.substr(kBankOffset, kBankWidth);
             BoardPlayer player;
             player.bank = BankValue(field);
             if (rule.league && !IsBankText(Trimmed(field))) continue;

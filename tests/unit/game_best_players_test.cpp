@@ -84,7 +84,9 @@ TEST(BestPlayers, EveryRuleKeepsAndCountsWhatTheWholeFileRankedAtOnceGives) {
     // way a bank's text can stand for it, names apart only in the bytes a glance could
     // misjudge (controls, DEL, 255, code page 437, blanks, a caret).
     const std::vector<std::string> banks = {" 250", " 250", " 250", "250", " 250.0", "2.5E+02", "  250  ", "250\t",
-                                            " 900", " 0", "-40", " 249.5", " 251", " 1e3", "x", " 250.5", " 99"};
+                                            " 900", " 0", "-40", " 249.5", " 251", " 1e3", "x", " 250.5", " 99",
+                                            // apart only past their first eight bytes
+                                            " 12345678901234", " 12345678999999", " 1234567.5"};
     const std::string bytes = std::string("AZaz _^") + '\x01' + '\x7f' + '\xff' + '\x82' + '\t' + '\x1f';
     std::mt19937 random(36);
     auto name = [&] {
