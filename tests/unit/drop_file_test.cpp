@@ -327,15 +327,15 @@ TEST(DropFileReaders, ReportWhatMakesAFileUnusable) {
         int failure;
         const char* problem;
     } cases[] = {
-        {"WILDCAT code 5", ReadWildcat, Wildcat("5", "", "8"), error::kIllegalFunctionCall,
+        {"WILDCAT code 5", ReadWildcat, Wildcat("5", "", "8"), error::kUnknownValue,
          "has the unknown baud code \"5\" on line 2"},
-        {"WILDCAT code 7", ReadWildcat, Wildcat("7", "", "8"), error::kIllegalFunctionCall,
+        {"WILDCAT code 7", ReadWildcat, Wildcat("7", "", "8"), error::kUnknownValue,
          "has the unknown baud code \"7\" on line 2"},
-        {"WILDCAT code 1.5", ReadWildcat, Wildcat("1.5", "", "8"), error::kIllegalFunctionCall,
+        {"WILDCAT code 1.5", ReadWildcat, Wildcat("1.5", "", "8"), error::kUnknownValue,
          "has the unknown baud code \"1.5\" on line 2"},
-        {"PCBOARD unknown speed", ReadPcboard, Pcboard('N', "7200 ", "X", 1, '1'), error::kIllegalFunctionCall,
+        {"PCBOARD unknown speed", ReadPcboard, Pcboard('N', "7200 ", "X", 1, '1'), error::kUnknownValue,
          "has the unknown speed \"7200 \" at offset 13"},
-        {"PCBOARD blank speed", ReadPcboard, Pcboard('N', "     ", "X", 1, '1'), error::kIllegalFunctionCall,
+        {"PCBOARD blank speed", ReadPcboard, Pcboard('N', "     ", "X", 1, '1'), error::kUnknownValue,
          "has the unknown speed \"     \" at offset 13"},
         {"PCBOARD short file", ReadPcboard, Pcboard('N', "2400 ", "X", 1, '1', 127), error::kInputPastEnd,
          "is 127 bytes long, shorter than its 128-byte record"},
@@ -352,11 +352,11 @@ TEST(DropFileReaders, ReportWhatMakesAFileUnusable) {
          error::kInputPastEnd, "ends before line 10 (it needs 10 lines)"},
         // A damaged comm type is never taken as 0: that would seat the caller at the
         // sysop's keyboard.
-        {"DOOR32.SYS empty comm type", ReadDoor32, Door32({{1, ""}}), error::kIllegalFunctionCall,
+        {"DOOR32.SYS empty comm type", ReadDoor32, Door32({{1, ""}}), error::kUnknownValue,
          "has the unknown comm type \"\" on line 1"},
-        {"DOOR32.SYS comm type 3", ReadDoor32, Door32({{1, "3"}}), error::kIllegalFunctionCall,
+        {"DOOR32.SYS comm type 3", ReadDoor32, Door32({{1, "3"}}), error::kUnknownValue,
          "has the unknown comm type \"3\" on line 1"},
-        {"DOOR32.SYS comm type in words", ReadDoor32, Door32({{1, "telnet"}}), error::kIllegalFunctionCall,
+        {"DOOR32.SYS comm type in words", ReadDoor32, Door32({{1, "telnet"}}), error::kUnknownValue,
          "has the unknown comm type \"telnet\" on line 1"},
         {"DOOR32.SYS empty handle", ReadDoor32, Door32({{2, ""}}), error::kBadFileNameOrNumber,
          "has the handle \"\" on line 2"},
@@ -366,6 +366,13 @@ TEST(DropFileReaders, ReportWhatMakesAFileUnusable) {
          "has the handle \"0x1F\" on line 2"},
         {"DOOR32.SYS speed in words", ReadDoor32, Door32({{3, "fast"}}), error::kIllegalFunctionCall,
          "has the speed \"fast\" on line 3"},
+        // A file that is another file (a link to the password file, a log) brings at most
+        // 40 printable bytes of it into the message.
+        {"a long line where the baud code goes", ReadWildcat,
+         Wildcat("5:$6$J8xq0vB2$kP3cLmQ9wR7tYzN1aF4gH6jU8iO0pS2dE5vX7bC9nM1:19000:0:99999:7:::", "", "8"),
+         error::kUnknownValue, "has the unknown baud code \"5:$6$J8xq0vB2$kP3cLmQ9wR7tYzN1aF4gH6...\" on line 2"},
+        {"control bytes where the comm type goes", ReadDoor32, Door32({{1, "\x1b]2;owned\x07" + std::string(40, 'x')}}),
+         error::kUnknownValue, "has the unknown comm type \"^[]2;owned^Gxxxxxxxxxxxxxxxxxxxxxxxxx...\" on line 1"},
     };
     for (const auto& c : cases) {
         DoorSession session;
@@ -541,9 +548,9 @@ TEST_F(DropFileTest, UnusableFileGoesToTheErrorHandler) {
         const char* logLine;
     } cases[] = {
         {"WILDCAT", "CALLINFO.BBS", Wildcat("7", "", "8"),
-         "WILDCAT drop file CALLINFO.BBS has the unknown baud code \"7\" on line 2", "VORMISTADE CRAPS ERROR 5 \r\n"},
+         "WILDCAT drop file CALLINFO.BBS has the unknown baud code \"7\" on line 2", "VORMISTADE CRAPS ERROR 13 \r\n"},
         {"PCBOARD", "PCBOARD.SYS", Pcboard('N', "9999 ", "X", 1, '1'),
-         "PCBOARD drop file PCBOARD.SYS has the unknown speed \"9999 \" at offset 13", "VORMISTADE CRAPS ERROR 5 \r\n"},
+         "PCBOARD drop file PCBOARD.SYS has the unknown speed \"9999 \" at offset 13", "VORMISTADE CRAPS ERROR 13 \r\n"},
         {"pcboard", "PCBOARD.SYS", std::string(100, ' '),
          "PCBOARD drop file PCBOARD.SYS is 100 bytes long, shorter than its 128-byte record",
          "VORMISTADE CRAPS ERROR 62 \r\n"},
@@ -553,7 +560,7 @@ TEST_F(DropFileTest, UnusableFileGoesToTheErrorHandler) {
          "DOOR.SYS drop file DOOR.SYS (a directory, not a file) cannot be read: BAD FILE NAME OR NUMBER",
          "VORMISTADE CRAPS ERROR 52 \r\n"},
         {"door32.sys", "DOOR32.SYS", Door32({{1, "9"}}),
-         "DOOR32.SYS drop file DOOR32.SYS has the unknown comm type \"9\" on line 1", "VORMISTADE CRAPS ERROR 5 \r\n"},
+         "DOOR32.SYS drop file DOOR32.SYS has the unknown comm type \"9\" on line 1", "VORMISTADE CRAPS ERROR 13 \r\n"},
         // Minutes that are no number were taken as none: the caller was sent away at once.
         {"DOOR.SYS", "DOOR.SYS", LineFile({{1, "COM1:"}, {2, "2400"}, {19, "nan"}}, 20),
          "DOOR.SYS drop file DOOR.SYS has the minutes \"nan\" on line 19, which is no number",
