@@ -370,7 +370,7 @@ TEST(DropFileReaders, ReportWhatMakesAFileUnusable) {
         // 40 printable bytes of it into the message.
         {"a long line where the baud code goes", ReadWildcat,
          Wildcat("5:$6$J8xq0vB2$kP3cLmQ9wR7tYzN1aF4gH6jU8iO0pS2dE5vX7bC9nM1:19000:0:99999:7:::", "", "8"),
-         error::kUnknownValue, "has the unknown baud code \"5:$6$J8xq0vB2$kP3cLmQ9wR7tYzN1aF4gH6...\" on line 2"},
+         error::kUnknownValue, "has the unknown baud code \"5:$6$J8xq0vB2$kP3cLmQ9wR7tYzN1aF4gH6j...\" on line 2"},
         {"control bytes where the comm type goes", ReadDoor32, Door32({{1, "\x1b]2;owned\x07" + std::string(40, 'x')}}),
          error::kUnknownValue, "has the unknown comm type \"^[]2;owned^Gxxxxxxxxxxxxxxxxxxxxxxxxx...\" on line 1"},
     };
