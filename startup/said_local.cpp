@@ -41,7 +41,9 @@ bool TakeCallerOfALocalFile(Door& door, const DropReading::SaidLocal& saidLocal,
     door.platform.KeepKeysOffStandardInput();
     std::string sign = onSocket ? "the open socket " + std::to_string(socket) +
                                       (saidLocal.handle >= 0 ? " on line 2" : " as standard input")
-                                : "the speed " + saidLocal.speed + " on " + saidLocal.speedField;
+                                : "the speed " + saidLocal.speed +
+                                      (saidLocal.speedField.rfind("offset", 0) == 0 ? " at " : " on ") +
+                                      saidLocal.speedField;
     std::string where = onSocket && socket != kStandardInput ? "on that socket" : "on standard input and output";
     NoteInErrorLog(door, FileProblem(door.files(), file,
                                      "says " + saidLocal.sign + ", a local visit, but has " + sign +
