@@ -65,6 +65,26 @@ std::string MixEnds(const std::string& crlf) {
     return mixed;
 }
 
+// Every CR LF of a file made, in turn, a bare CR, a bare LF and CR LF again: the three line
+// ends a BBS, an editor on another system and a half-converted copy leave, all in one file.
+// A bare CR before an empty line would make CR LF with that line's end, one end and not
+// two, as any reader takes it: there the CR LF stays.
+std::string ThreeEnds(const std::string& crlf) {
+    std::string mixed;
+    int line = 0;
+    for (std::size_t i = 0; i < crlf.size(); ++i) {
+        if (crlf[i] == '\r' && i + 1 < crlf.size() && crlf[i + 1] == '\n') {
+            bool emptyNext = i + 2 < crlf.size() && crlf[i + 2] == '\r';
+            mixed += line % 3 == 0 ? (emptyNext ? "\r\n" : "\r") : line % 3 == 1 ? "\n" : "\r\n";
+            ++line;
+            ++i;
+            continue;
+        }
+        mixed += crlf[i];
+    }
+    return mixed;
+}
+
 // What a reader leaves in the session, field by field.
 struct Expected {
     std::string callerName, minutesLeft, portName, callerSpeed, lineSettings;
@@ -161,6 +181,8 @@ TEST(ReadWildcat, TakesItsFieldsAndStopsAtTheLocalTest) {
          {"JOHN DOE", "45", "COM2", "2400", kE71, false, AnsiChoice::kOn}},
         {"mixed line ends", MixEnds(Wildcat("0", "COLOR", "7")),
          {"JOHN DOE", "45", "COM2", "2400", kE71, false, AnsiChoice::kOn}},
+        {"CR, LF and CR LF in one file", ThreeEnds(Wildcat("0", "COLOR", "7")),
+         {"JOHN DOE", "45", "COM2", "2400", kE71, false, AnsiChoice::kOn}},
         // A local caller: the port, speed, colour and line fields are never looked at, not
         // even a baud code the door does not know.
         {"LOCAL", Wildcat("9", "COLOR", "7", "LOCAL"), {"JOHN DOE", "45", "", "", "", true}},
@@ -191,6 +213,12 @@ TEST(ReadDoorSys, TakesItsFieldsAndStopsAtTheLocalTest) {
          {"Jane Caller", "60", "COM1", "38400", kE71, false, AnsiChoice::kOff}},
         {"LF only", doorSys("COM1:", "19200", "8", "GR", "\n"),
          {"Jane Caller", "60", "COM1", "19200", kN81, false, AnsiChoice::kOn}},
+        // CR-only lines were once read as one: the fields shifted, the minutes were none,
+        // and the caller went back at once with "time ran out".
+        {"CR only", doorSys("COM1:", "19200", "8", "GR", "\r"),
+         {"Jane Caller", "60", "COM1", "19200", kN81, false, AnsiChoice::kOn}},
+        {"CR, LF and CR LF in one file", ThreeEnds(doorSys("COM2:", "2400", "7", "NG")),
+         {"Jane Caller", "60", "COM2", "2400", kE71, false, AnsiChoice::kOff}},
         {"other graphics leave the colours", doorSys("COM1:", "9600", "", "7E"),
          {"Jane Caller", "60", "COM1", "9600", kN81}},
         {"COM0: is local", doorSys("COM0:", "2400", "7", "GR"), {"Jane Caller", "60", "", "", "", true}},
@@ -302,6 +330,8 @@ TEST(ReadDoor32, TakesTheCommTypeTheHandleTheSpeedTheNameTheMinutesAndTheEmulati
         {"blanks around the numbers", Door32({{1, " 2 "}, {2, " 7"}, {3, "38400 "}}), false, "HANDLE7", "38400",
          AnsiChoice::kOn},
         {"LF line ends", Door32({}, "\n"), false, "HANDLE7", "38400", AnsiChoice::kOn},
+        {"CR line ends", Door32({}, "\r"), false, "HANDLE7", "38400", AnsiChoice::kOn},
+        {"CR, LF and CR LF in one file", ThreeEnds(Door32()), false, "HANDLE7", "38400", AnsiChoice::kOn},
         {"a local visit's file may end after line 9", Door32({{1, "0"}}).substr(0, Door32().find("1\r\n3\r\n")),
          true, "", "", AnsiChoice::kUnchanged},
     };
@@ -419,6 +449,10 @@ TEST(ReadRbbs, TakesItsFieldsAndStopsAtTheLocalTest) {
         {"blank after the format", Rbbs("9600 BAUD,E,7,1 "),
          {"JOHN DOE", "30", "COM1", "9600", kE71, false, AnsiChoice::kOn}},
         {"mixed line ends", MixEnds(Rbbs("2400 BAUD,N,8,1")),
+         {"JOHN DOE", "30", "COM1", "2400", kN81, false, AnsiChoice::kOn}},
+        {"CR only", Rbbs("2400 BAUD,N,8,1", "COM1", "1", "\r"),
+         {"JOHN DOE", "30", "COM1", "2400", kN81, false, AnsiChoice::kOn}},
+        {"CR, LF and CR LF in one file", ThreeEnds(Rbbs("2400 BAUD,N,8,1")),
          {"JOHN DOE", "30", "COM1", "2400", kN81, false, AnsiChoice::kOn}},
         {"LF only", Rbbs("2400 BAUD,N,8,1", "COM1", "1", "\n"),
          {"JOHN DOE", "30", "COM1", "2400", kN81, false, AnsiChoice::kOn}},
