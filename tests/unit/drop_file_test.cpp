@@ -756,7 +756,8 @@ TEST_F(DropFileTest, AFileOfAnyKindThatSaysLocalButTellsOfACallerIsARemoteVisit)
          "LOCAL on line 28, a local visit, but has the open socket 0 as standard input: the visit was taken as a "
          "remote caller's, on standard input and output"},
         {"DOOR.SYS, COM0: at 0, standard input a socket", "DOOR.SYS",
-         LineFile({{1, "COM0:"}, {2, "0"}, {10, "Jane Caller"}, {19, "60"}}, 20), {0}, "STDIO:0,N,8,1,CS,DS,CD",
+         LineFile({{1, "COM0:"}, {2, "0"}, {10, "Jane Caller"}, {19, "60"}, {20, "GR"}}, 20), {0},
+         "STDIO:0,N,8,1,CS,DS,CD",
          "COM0: on line 1, a local visit, but has the open socket 0 as standard input: the visit was taken as a "
          "remote caller's, on standard input and output; have the BBS write COM1: and set CRAPS_COM1=stdio for "
          "this door"},
@@ -797,6 +798,8 @@ TEST_F(DropFileTest, AFileOfAnyKindThatSaysLocalButTellsOfACallerIsARemoteVisit)
         EXPECT_FALSE(visit.session.isLocal) << c.what;
         EXPECT_EQ(fake.line.openText, c.openText) << c.what;
         EXPECT_TRUE(fake.keysOffStandardInput) << c.what;
+        // Each of these files asks for colour, past its local test where the reader stops.
+        EXPECT_TRUE(visit.session.useAnsi) << c.what;
         EXPECT_EQ(folder.Read("door.ERR"), std::string("VORMISTADE CRAPS: ") + kind->name + " drop file " + name +
                                                " says " + c.note + "\r\n")
             << c.what;
