@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "game/months.h"
 #include "game/player_record.h"
 #include "game/scoreboard.h"
 #include "terminal/board_style.h"
@@ -11,22 +12,13 @@ namespace craps {
 
 namespace {
 
-// How many archives of one month may stand beside each other before the door gives up:
-// CRAPSUSR.YYYY-MM, then CRAPSUSR.YYYY-MM.1 and on.
-constexpr int kArchivesOfAMonth = 1000;
-
 // What the hand-over found and did under the player file's lock.
 struct HandOver {
     DoorFile failedFile = PlayerFile();  // the file whose failure stopped it
     std::string problem;                 // why the month stayed, when the file says nothing sure
 };
 
-// A month as a number that grows by one from each month to the next.
-int MonthNumber(int year, int month) { return year * 12 + (month - 1); }
-
-int RecordMonth(const std::string& date) {
-    return MonthNumber(std::stoi(date.substr(6, 4)), std::stoi(date.substr(0, 2)));
-}
+int RecordMonth(const std::string& date) { return MonthNumber(MonthOfDate(date)); }
 
 // The richest player of the month, found as the blocks of the file go by: only a
 // strictly greater bank replaces the best, so of equal banks the lowest record number
@@ -119,9 +111,8 @@ struct MonthKept {
 // is the month's archive already, and no second copy is made.
 int KeepMonth(Door& door, RecordFile& file, const std::string& date, Champion& champion, DoorFile& failedFile,
               MonthKept& kept) {
-    const std::string base = ArchiveName(date);
     for (int number = 0; number < kArchivesOfAMonth; ++number) {
-        failedFile = {"month's archive", number == 0 ? base : base + "." + std::to_string(number), true};
+        failedFile = {"month's archive", ArchiveName(MonthOfDate(date), number), true};
         champion = Champion();
         bool readFailed = false;
         int failure = door.keptFiles().CreateNewWhole(failedFile.name, [&](const Files::PartWriter& write) {
@@ -164,8 +155,8 @@ int EndMonth(Door& door, RecordFile& file, const std::string& date, DoorFile& fa
         // The month was handed over before (a clock set back, the month's file brought
         // back by hand): its champion is the one that hand-over wrote, and stays.
         NoteInErrorLog(door, FileProblem(door.files(), {"month's archive", kept.name, true},
-                                         "holds a second hand-over of the month " + date.substr(6, 4) + "-" +
-                                             date.substr(0, 2) + ", whose first is in " + kept.earlier + "; " +
+                                         "holds a second hand-over of the month " + MonthOfDate(date) +
+                                             ", whose first is in " + kept.earlier + "; " +
                                              kChampionFile + " keeps that one's champion. Was the clock set back?"));
     }
     // Last month's boards go before the month does: a node stopped in between hands over
@@ -214,7 +205,7 @@ int LookAtMonth(Door& door, RecordFile& file, MonthLook& look) {
         return error::kNone;
     }
     look.now = door.platform.TheClock().Now();
-    const int thisMonth = MonthNumber(look.now.year, look.now.month), fileMonth = RecordMonth(look.date);
+    const int thisMonth = MonthNumber(MonthText(look.now.year, look.now.month)), fileMonth = RecordMonth(look.date);
     look.is = fileMonth == thisMonth  ? FileMonthIs::kThisMonth
               : fileMonth > thisMonth ? FileMonthIs::kLater
                                       : FileMonthIs::kEnded;
