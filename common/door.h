@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "platform/platform.h"
@@ -82,6 +83,8 @@ struct TerminalState {
     // them translated at the line's edge, and what such a caller types is turned back.
     bool utf8Caller = false;
     bool charsetSettled = false;  // forced by a setting, named by the BBS, or probed
+    // The character set the BBS's drop file names: true for UTF-8, false for code page 437.
+    std::optional<bool> bbsUtf8;
     std::string partialCharacter; // the first bytes of a UTF-8 character still coming
     // A probe that went unanswered: the terminal's report may still arrive, and is held
     // back from the answers while it comes.

@@ -1,5 +1,6 @@
 #include "startup/drop_file.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "startup/needed_file.h"
 #include "startup/said_local.h"
 #include "startup/whose_drop_file.h"
+#include "terminal/caller_line.h"
 #include "terminal/colour.h"
 #include "terminal/exits.h"
 
@@ -17,6 +19,7 @@ namespace craps {
 
 namespace {
 
+constexpr const char* kBbsdevKind = "BBSDEV.DRP";
 constexpr const char* kSevenBitSettings = ",E,7,1,CS,DS,CD";
 constexpr const char* kEightBitSettings = ",N,8,1,CS,DS,CD";
 constexpr const char* kModemChecks = ",CS,DS,CD";
@@ -29,6 +32,16 @@ constexpr std::size_t kPcboardMinutes = 109;
 constexpr std::size_t kPcboardPort = 125;
 
 constexpr std::size_t kRbbsLines = 12;
+
+// The largest screen a drop file is believed about, either way; past it a number is a
+// damaged field, and the screen is as unknown as with none.
+constexpr int kLargestScreen = 999;
+// Of a BBSDEV.DRP named beside the configured drop file no more is read than a BBS writes:
+// a name that leads to a large file must not stall the start of the visit.
+constexpr std::size_t kLargestBbsdevFile = 64 * 1024;
+// The most minutes an end of the visit gives, however far off it is: as many as the
+// status line has room for.
+constexpr std::int64_t kMostMinutes = 999;
 
 // A 7 as the first character of the field means a 7-bit line with even parity.
 const char* SettingsFromFirstCharacter(const std::string& field) {
@@ -292,6 +305,123 @@ DropReading ReadDoor32(std::string_view bytes, DoorSession& session) {
     return reading;
 }
 
+// A screen's columns or rows as a drop file gives them: digits, blanks around them
+// allowed; 0 (unknown) for anything else, nought and numbers past any screen included.
+int ScreenMeasure(std::string_view line) {
+    std::string text = Trimmed(line);
+    if (text.empty() || text.size() > 3 || !AllDigits(text)) return 0;
+    int value = std::stoi(text);
+    return value <= kLargestScreen ? value : 0;
+}
+
+// The parity, data and stop bits as CHAIN.TXT writes them on line 31 ("8N1", "7E1"), as
+// the open text has them (",N,8,1"); N, 8 and 1 for a line that gives none.
+std::string ChainLineFormat(std::string_view line) {
+    std::string text = Trimmed(line);
+    if (text.size() == 3 && IsDigit(text[0]) && IsLetter(text[1]) && IsDigit(text[2]))
+        return std::string(",") + UpperCase(text[1]) + "," + text[0] + "," + text[2];
+    return ",N,8,1";
+}
+
+// CHAIN.TXT, as WWIV and others write it: the caller's handle on line 2 and real name on
+// line 3, the screen on lines 9 and 10, ANSI on line 14, the seconds the caller has on
+// line 16, the speed on line 21 ("KB" for a caller at the local keyboard), the port on
+// line 22 and the line's bits on line 31. A port 0 at a speed is the caller on the door's
+// standard input and output, as BBSes on Linux run their doors.
+DropReading ReadChainTxt(std::string_view bytes, DoorSession& session) {
+    DropLines lines(bytes);
+    DropReading reading;
+    std::string speed = Trimmed(lines[21]);
+    bool local = SameLetters(speed, "KB");
+    // A local visit's file is read to line 21, a remote one's to the port on line 22.
+    if (DropReading shortFile = EndsBefore(lines.Count(), local ? 21 : 22); shortFile.failure) return shortFile;
+    reading.alias = lines[2];
+    session.callerName = Trimmed(lines[3]).empty() ? lines[2] : lines[3];
+    session.screenColumns = ScreenMeasure(lines[9]);
+    session.screenRows = ScreenMeasure(lines[10]);
+    std::string seconds = Trimmed(lines[16]);
+    if (!AllDigits(seconds) || seconds.empty() || seconds.size() > 9)
+        return Failure(error::kIllegalFunctionCall,
+                       "has the seconds " + Quoted(lines[16]) + " on line 16, which is no number");
+    session.minutesLeft = std::to_string(std::stol(seconds) / 60);
+    session.minutesField = "line 16";
+    AnsiChoice ansi = Trimmed(lines[14]) == "1" ? AnsiChoice::kOn : AnsiChoice::kOff;
+    if (local) {
+        reading.saidLocal = MakeLocal(session, "KB on line 21", "", "", ansi);
+        return reading;
+    }
+    if (!AllDigits(speed) || speed.empty() || speed.size() > 9)
+        return Failure(error::kIllegalFunctionCall, "has the speed " + Quoted(lines[21]) + " on line 21");
+    std::string port = Trimmed(lines[22]);
+    if (!AllDigits(port) || port.empty() || port.size() > 1)
+        return Failure(error::kBadFileNameOrNumber, "has the port " + Quoted(lines[22]) + " on line 22");
+    session.portName = port == "0" ? std::string(kStdioPort) : "COM" + port;
+    session.callerSpeed = std::to_string(std::stol(speed));
+    session.speedField = "line 21";
+    session.settingsField = "line 31";
+    session.lineSettings = ChainLineFormat(lines[31]) + kModemChecks;
+    reading.ansi = ansi;
+    return reading;
+}
+
+// BBSDEV.DRP, the line-oriented file of today's BBSes, in UTF-8: the comm type on line 2
+// (stdio, socket, fossil or local) and its parameter on line 3 (the socket's descriptor,
+// the FOSSIL port), the caller's alias on line 4, the screen on lines 6 and 7, ANSI on
+// line 8 (Y or N), the end of the visit on line 11 and the character set on line 12.
+DropReading ReadBbsdev(std::string_view bytes, DoorSession& session) {
+    DropLines lines(bytes);
+    DropReading reading;
+    if (DropReading shortFile = EndsBefore(lines.Count(), 12); shortFile.failure) return shortFile;
+    reading.alias = lines[4];
+    session.callerName = lines[4];
+    BbsdevScreen screen = ReadBbsdevScreen(lines);
+    session.screenColumns = screen.columns;
+    session.screenRows = screen.rows;
+    reading.utf8 = screen.utf8;
+    reading.visitEnds = Trimmed(lines[11]);
+    reading.visitEndsField = "line 11";
+    session.minutesField = "line 11";
+    std::string ansiLine = Trimmed(lines[8]);
+    AnsiChoice ansi = SameLetters(ansiLine, "Y")   ? AnsiChoice::kOn
+                      : SameLetters(ansiLine, "N") ? AnsiChoice::kOff
+                                                   : AnsiChoice::kUnchanged;
+    // The comm type decides who sits at the keyboard: only the four the format has are
+    // taken, so that a damaged line never seats a caller at the sysop's.
+    std::string commType = Trimmed(lines[2]);
+    std::string parameter = Trimmed(lines[3]);
+    bool parameterNumber = !parameter.empty() && AllDigits(parameter) && parameter.size() <= 9;
+    if (SameLetters(commType, "local")) {
+        reading.saidLocal = MakeLocal(session, "comm type local on line 2", "", "", ansi);
+        if (parameterNumber) reading.saidLocal.handle = static_cast<int>(std::stol(parameter));
+        reading.saidLocal.handleField = "line 3";
+        reading.saidLocal.advice = "have the BBS write comm type stdio for this door";
+        return reading;
+    }
+    if (SameLetters(commType, "stdio")) {
+        session.portName = kStdioPort;
+    } else if (SameLetters(commType, "socket")) {
+        if (!parameterNumber)
+            return Failure(error::kBadFileNameOrNumber, "has the socket " + Quoted(lines[3]) + " on line 3");
+        session.portName = kHandlePort + std::to_string(std::stol(parameter));
+    } else if (SameLetters(commType, "fossil")) {
+        // A FOSSIL port is the PC's COM port: 1 or COM1.
+        std::string number = parameter.size() == 4 && SameLetters(parameter.substr(0, 3), "COM") ? parameter.substr(3)
+                                                                                                 : parameter;
+        if (number.size() != 1 || !IsDigit(number[0]) || number == "0")
+            return Failure(error::kBadFileNameOrNumber, "has the FOSSIL port " + Quoted(lines[3]) + " on line 3");
+        session.portName = "COM" + number;
+    } else {
+        return Failure(error::kUnknownValue, "has the unknown comm type " + Quoted(lines[2]) + " on line 2");
+    }
+    // The file gives no speed: a line the BBS hands over has none, and a FOSSIL port is
+    // opened at the speed line 9 of the configuration locks it at.
+    session.callerSpeed = "0";
+    session.speedField = "line 2";
+    session.lineSettings = kEightBitSettings;
+    reading.ansi = ansi;
+    return reading;
+}
+
 // One kind to a line, as written here: fuzz/CMakeLists.txt builds a fuzz target from each.
 constexpr DropKind kDropKinds[] = {
     {"WILDCAT", ReadWildcat, "drop_wildcat", "CALLINFO.BBS"},
@@ -299,6 +429,8 @@ constexpr DropKind kDropKinds[] = {
     {"RBBS", ReadRbbs, "drop_rbbs", "DORINFO?.DEF"},
     {"DOOR.SYS", ReadDoorSys, "drop_door_sys", "DOOR.SYS"},
     {"DOOR32.SYS", ReadDoor32, "drop_door32", "DOOR32.SYS"},
+    {"CHAIN.TXT", ReadChainTxt, "drop_chain_txt", "CHAIN.TXT"},
+    {"BBSDEV.DRP", ReadBbsdev, "drop_bbsdev", "BBSDEV.DRP"},
 };
 
 }  // namespace
@@ -310,6 +442,71 @@ DropLines::DropLines(std::string_view bytes) {
 }
 
 std::span<const DropKind> DropKinds() { return kDropKinds; }
+
+std::optional<std::int64_t> Rfc3339Seconds(std::string_view text) {
+    // 2026-12-22T20:00:00Z, 2026-12-22t20:00:00.5+01:00: date, time, fraction, offset.
+    auto digits = [&](std::size_t at, std::size_t count, int& value) {
+        if (at + count > text.size()) return false;
+        value = 0;
+        for (std::size_t i = at; i < at + count; ++i) {
+            if (!IsDigit(text[i])) return false;
+            value = value * 10 + (text[i] - '0');
+        }
+        return true;
+    };
+    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+    if (!digits(0, 4, year) || text.size() < 19 || text[4] != '-' || !digits(5, 2, month) || text[7] != '-' ||
+        !digits(8, 2, day) || (text[10] != 'T' && text[10] != 't' && text[10] != ' ') || !digits(11, 2, hour) ||
+        text[13] != ':' || !digits(14, 2, minute) || text[16] != ':' || !digits(17, 2, second))
+        return std::nullopt;
+    if (month < 1 || month > 12 || day < 1 || day > 31 || hour > 23 || minute > 59 || second > 60) return std::nullopt;
+    std::size_t at = 19;
+    if (at < text.size() && text[at] == '.') {
+        ++at;
+        std::size_t start = at;
+        while (at < text.size() && IsDigit(text[at])) ++at;
+        if (at == start) return std::nullopt;
+    }
+    int offset = 0;
+    if (at < text.size() && (text[at] == 'Z' || text[at] == 'z')) {
+        ++at;
+    } else if (at < text.size() && (text[at] == '+' || text[at] == '-')) {
+        int offsetHours = 0, offsetMinutes = 0;
+        if (!digits(at + 1, 2, offsetHours) || at + 3 >= text.size() || text[at + 3] != ':' ||
+            !digits(at + 4, 2, offsetMinutes) || offsetHours > 23 || offsetMinutes > 59)
+            return std::nullopt;
+        offset = (offsetHours * 3600 + offsetMinutes * 60) * (text[at] == '-' ? -1 : 1);
+        at += 6;
+    } else {
+        return std::nullopt;
+    }
+    if (at != text.size()) return std::nullopt;
+    return DaysFromCivil(year, month, day) * 86400 + hour * 3600 + minute * 60 + second - offset;
+}
+
+void ReadBbsdevBeside(Door& door) {
+    std::string path = door.platform.Setting("BBSDEV_DRP");
+    if (path.empty()) return;
+    std::string bytes;
+    // A file the BBS names beside the configured one is a help, not a need: a file that is
+    // not there or says nothing of use leaves the visit as it was.
+    if (door.files().ReadAtMost(path, kLargestBbsdevFile, bytes) != error::kNone) return;
+    BbsdevScreen screen = ReadBbsdevScreen(DropLines(bytes));
+    DoorSession& session = door.session;
+    if (session.screenColumns == 0 && session.screenRows == 0) {
+        session.screenColumns = screen.columns;
+        session.screenRows = screen.rows;
+    }
+    if (!door.terminal.bbsUtf8) door.terminal.bbsUtf8 = screen.utf8;
+}
+
+BbsdevScreen ReadBbsdevScreen(const DropLines& lines) {
+    BbsdevScreen screen;
+    screen.columns = ScreenMeasure(lines[6]);
+    screen.rows = ScreenMeasure(lines[7]);
+    screen.utf8 = NamesUtf8(WithoutTrailingBlanks(lines[12]));
+    return screen;
+}
 
 const DropKind* DropKindNamed(std::string_view doorType) {
     for (const DropKind& kind : kDropKinds)
@@ -331,6 +528,20 @@ void ReadDropFile(Door& door) {
         RefuseStart(door, FileProblem(door.files(), file, refusal));
 
     DropReading reading = kind->reader(bytes, session);
+    if (reading.failure == error::kNone && !reading.visitEndsField.empty()) {
+        std::optional<std::int64_t> ends = Rfc3339Seconds(reading.visitEnds);
+        if (!ends) {
+            reading.failure = error::kIllegalFunctionCall;
+            reading.problem = "has the end of the visit " + Quoted(reading.visitEnds) + " on " +
+                              reading.visitEndsField + ", which is no time";
+        } else {
+            LocalTime now = door.platform.TheClock().Now();
+            std::int64_t nowSeconds = DaysFromCivil(now.year, now.month, now.day) * 86400 + now.hour * 3600 +
+                                      now.minute * 60 + now.second - now.utcOffsetSeconds;
+            std::int64_t minutes = std::clamp<std::int64_t>((*ends - nowSeconds) / 60, 0, kMostMinutes);
+            session.minutesLeft = std::to_string(minutes);
+        }
+    }
     // The name goes on both screens, into the scoreboards, the logs and standard error: a
     // BBS that lets a user pick any name must not reach a terminal through it.
     session.callerName = PrintableText(session.callerName);
@@ -343,6 +554,8 @@ void ReadDropFile(Door& door) {
         HandleFileError(door, reading.failure, 0, file, reading.problem);
         return;
     }
+    if (reading.utf8) door.terminal.bbsUtf8 = reading.utf8;
+    if (std::string(kind->name) != kBbsdevKind) ReadBbsdevBeside(door);
     if (reading.saidLocal.said && TakeCallerOfALocalFile(door, reading.saidLocal, file))
         reading.ansi = reading.saidLocal.ansi;
     if (reading.ansi == AnsiChoice::kOn) {

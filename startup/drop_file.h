@@ -3,6 +3,8 @@
 // The drop file the BBS writes for each visit, in the formats the door knows.
 
 #include <array>
+#include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -24,6 +26,15 @@ struct DropReading {
     AnsiChoice ansi = AnsiChoice::kUnchanged;
     int failure = error::kNone;
     std::string problem;
+    // The caller's alias, for a file that gives one beside the name.
+    std::string alias;
+    // The caller's character set, where the file names it: true for UTF-8, false for code
+    // page 437, nullopt for none or a name the door does not know.
+    std::optional<bool> utf8;
+    // A file that gives the end of the visit as a time (RFC 3339, "2026-12-22T20:00:00Z")
+    // instead of minutes, and where it stands: ReadDropFile turns it into the minutes left.
+    std::string visitEnds;
+    std::string visitEndsField;
     // A file that says the visit is local: what else it tells, for the rule that a file
     // which tells of a caller all the same is a remote visit (said_local.h). The reader
     // leaves the visit local; only the machine can say whether a descriptor is a socket.
@@ -31,6 +42,7 @@ struct DropReading {
         bool said = false;
         std::string sign;        // what said so: "comm type 0", "COM0: on line 1"
         int handle = -1;         // a descriptor the file names for the caller, or -1 for none
+        std::string handleField = "line 2";  // where the descriptor stands
         std::string speed;       // the speed line's number when it is above 0, else empty
         std::string speedField;  // where the speed stands: "line 3"
         AnsiChoice ansi = AnsiChoice::kUnchanged;  // the file's colour choice for a caller
@@ -52,6 +64,24 @@ private:
     std::array<std::string, kKept> lines_;
     std::size_t count_ = 0;
 };
+
+// The end of a visit given as an RFC 3339 time, as seconds since 1970-01-01 UTC;
+// nullopt for a text that is no such time.
+std::optional<std::int64_t> Rfc3339Seconds(std::string_view text);
+
+// What a BBSDEV.DRP says of the caller's screen and character set, whatever else of it the
+// door uses: its lines 6, 7 and 12. The drop file of that kind and the one a BBS names in
+// BBSDEV_DRP beside another kind are read with it.
+struct BbsdevScreen {
+    int columns = 0;  // 0 where the file does not say
+    int rows = 0;
+    std::optional<bool> utf8;
+};
+BbsdevScreen ReadBbsdevScreen(const DropLines& lines);
+// A BBS that writes a BBSDEV.DRP beside another kind of drop file names it in BBSDEV_DRP:
+// its screen fills the session's where the drop file gave none, and its character set
+// is the BBS's word on the caller's. Nothing happens when it names no file to read.
+void ReadBbsdevBeside(Door& door);
 
 // Reads the fields of one kind of drop file into the session.
 using DropReader = DropReading (*)(std::string_view bytes, DoorSession& session);

@@ -40,7 +40,7 @@ bool TakeCallerOfALocalFile(Door& door, const DropReading::SaidLocal& saidLocal,
     // as well as handing over the socket: no key of the sysop's is read there.
     door.platform.KeepKeysOffStandardInput();
     std::string sign = onSocket ? "the open socket " + std::to_string(socket) +
-                                      (saidLocal.handle >= 0 ? " on line 2" : " as standard input")
+                                      (saidLocal.handle >= 0 ? " on " + saidLocal.handleField : std::string(" as standard input"))
                                 : "the speed " + saidLocal.speed +
                                       (saidLocal.speedField.rfind("offset", 0) == 0 ? " at " : " on ") +
                                       saidLocal.speedField;

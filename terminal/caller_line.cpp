@@ -120,25 +120,6 @@ bool SameName(const std::string& name, std::initializer_list<const char*> names)
     return false;
 }
 
-// A character set's name as BBSes and settings write it: true for UTF-8, false for code
-// page 437, nullopt for a name the door does not know.
-std::optional<bool> NamesUtf8(const std::string& name) {
-    if (SameName(name, {"utf-8", "utf8"})) return true;
-    if (SameName(name, {"cp437", "ibm437", "437", "ibm-437", "cp-437"})) return false;
-    return std::nullopt;
-}
-
-// Line 12 of the BBS's BBSDEV.DRP, when the BBS writes one and names it in BBSDEV_DRP.
-std::optional<bool> CharsetOfTheBbs(Door& door) {
-    std::string path = door.platform.Setting("BBSDEV_DRP");
-    if (path.empty()) return std::nullopt;
-    std::string bytes;
-    if (door.files().Read(path, bytes) != error::kNone) return std::nullopt;
-    std::vector<std::string> lines = TextLines(bytes);
-    if (lines.size() < 12) return std::nullopt;
-    return NamesUtf8(WithoutTrailingBlanks(lines[11]));
-}
-
 double NowSeconds(Door& door) {
     LocalTime now = door.platform.TheClock().Now();
     return static_cast<double>(now.dayNumber) * 86400.0 + now.hour * 3600.0 + now.minute * 60.0 + now.second +
@@ -188,6 +169,12 @@ void ProbeCharset(Door& door) {
 }
 
 }  // namespace
+
+std::optional<bool> NamesUtf8(const std::string& name) {
+    if (SameName(name, {"utf-8", "utf8"})) return true;
+    if (SameName(name, {"cp437", "ibm437", "437", "ibm-437", "cp-437"})) return false;
+    return std::nullopt;
+}
 
 std::string Utf8FromCp437(std::string_view bytes) {
     std::string out;
@@ -283,7 +270,7 @@ void SettleCallerCharset(Door& door) {
     TerminalState& terminal = door.terminal;
     if (terminal.charsetSettled || !door.remote() || !door.portOpen) return;
     std::optional<bool> utf8 = NamesUtf8(door.platform.Setting("CRAPS_CHARSET"));
-    if (!utf8) utf8 = CharsetOfTheBbs(door);
+    if (!utf8) utf8 = terminal.bbsUtf8;
     if (utf8) {
         terminal.utf8Caller = *utf8;
         terminal.charsetSettled = true;

@@ -26,9 +26,14 @@ void WaitForTheCallerToRead(Door& door);
 std::optional<unsigned char> ReadCallerKey(Door& door);
 
 // Settles the caller's character set once ANSI is on, before the next screen: a setting
-// CRAPS_CHARSET, else the BBS's BBSDEV.DRP, else a probe of the caller's terminal that
+// CRAPS_CHARSET, else the one the BBS's drop file names (terminal.bbsUtf8), else a probe of the caller's terminal that
 // waits at most a second. Keys typed meanwhile are kept for the next answer.
 void SettleCallerCharset(Door& door);
+
+// A character set's name as BBSes and settings write it: true for UTF-8 ("UTF-8",
+// "utf8"), false for code page 437 ("IBM437", "cp437"), nullopt for a name the door does
+// not know.
+std::optional<bool> NamesUtf8(const std::string& name);
 
 // Code page 437 bytes as UTF-8. Controls (0-31, 127) stay as they are: they work the
 // terminal, they are not characters to draw.

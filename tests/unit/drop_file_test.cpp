@@ -43,6 +43,8 @@ DropReading ReadPcboard(std::string_view bytes, DoorSession& session) { return R
 DropReading ReadRbbs(std::string_view bytes, DoorSession& session) { return ReadAs("RBBS", bytes, session); }
 DropReading ReadDoorSys(std::string_view bytes, DoorSession& session) { return ReadAs("DOOR.SYS", bytes, session); }
 DropReading ReadDoor32(std::string_view bytes, DoorSession& session) { return ReadAs("DOOR32.SYS", bytes, session); }
+DropReading ReadChainTxt(std::string_view bytes, DoorSession& session) { return ReadAs("CHAIN.TXT", bytes, session); }
+DropReading ReadBbsdev(std::string_view bytes, DoorSession& session) { return ReadAs("BBSDEV.DRP", bytes, session); }
 
 // A line-oriented file of count lines, the ones given and the rest empty.
 std::string LineFile(const std::map<int, std::string>& given, int count, const std::string& end = "\r\n") {
@@ -104,7 +106,7 @@ void ExpectSession(const DoorSession& s, const DropReading& reading, const Expec
     EXPECT_EQ(reading.ansi, e.ansi) << what;
 }
 
-TEST(DropKindNamed, TakesTheFiveTypesInAnyLetterCase) {
+TEST(DropKindNamed, TakesTheSevenTypesInAnyLetterCase) {
     const struct {
         const char* type;
         const char* kind;  // nullptr: no kind
@@ -116,6 +118,8 @@ TEST(DropKindNamed, TakesTheFiveTypesInAnyLetterCase) {
         {"Door32.Sys", "DOOR32.SYS"}, {"DOOR32", nullptr},          {"DOOR32.SY", nullptr},
         {"DOOR32.SYS ", nullptr},     {"DOORSYS", nullptr},         {"WILDCAT ", nullptr},
         {" RBBS", nullptr},           {"", nullptr},                {"DORINFO", nullptr},
+        {"CHAIN.TXT", "CHAIN.TXT"},   {"chain.txt", "CHAIN.TXT"},   {"CHAIN", nullptr},
+        {"BBSDEV.DRP", "BBSDEV.DRP"}, {"bbsdev.drp", "BBSDEV.DRP"}, {"BBSDEV", nullptr},
     };
     for (const auto& c : cases) {
         const DropKind* kind = DropKindNamed(c.type);
@@ -350,6 +354,143 @@ TEST(ReadDoor32, TakesTheCommTypeTheHandleTheSpeedTheNameTheMinutesAndTheEmulati
     }
 }
 
+// A CHAIN.TXT of 31 lines, as WWIV writes it; the lines given replace the usual ones.
+std::string Chain(const std::map<int, std::string>& given = {}, const std::string& end = "\r\n", int count = 31) {
+    std::map<int, std::string> lines = {
+        {1, "12"},          {2, "jane"},        {3, "Jane Caller"}, {5, "30"},          {6, "F"},
+        {7, "0"},           {8, "12/22/26"},    {9, "80"},          {10, "25"},         {11, "20"},
+        {12, "0"},          {13, "0"},          {14, "1"},          {15, "1"},          {16, "2700"},
+        {17, "/bbs/gfiles/"}, {18, "/bbs/data/"}, {19, "261222.LOG"}, {20, "BBS.LOG"},  {21, "38400"},
+        {22, "0"},          {23, "The Pit BBS"}, {24, "John Sysop"}, {25, "64800"},     {31, "8N1"}};
+    for (const auto& [number, text] : given) lines[number] = text;
+    return LineFile(lines, count, end);
+}
+
+// A BBSDEV.DRP of its 19 lines; the lines given replace the usual ones.
+std::string Bbsdev(const std::map<int, std::string>& given = {}, const std::string& end = "\r\n", int count = 19) {
+    std::map<int, std::string> lines = {
+        {1, "1.0"},      {2, "stdio"},   {3, ""},      {4, "Jane Caller"}, {5, "12"},   {6, "80"},
+        {7, "25"},       {8, "Y"},       {9, "N"},     {11, "2026-12-22T20:00:00Z"},     {12, "UTF-8"},
+        {13, "en-US"},   {14, "Pit 1.0"}, {15, "The Pit BBS"}, {16, "John Sysop"},      {18, "1"}};
+    for (const auto& [number, text] : given) lines[number] = text;
+    return LineFile(lines, count, end);
+}
+
+TEST(ReadChainTxt, TakesTheNamesTheScreenTheSecondsTheSpeedAndThePort) {
+    const struct {
+        const char* what;
+        std::string bytes;
+        Expected expected;
+        int columns, rows;
+        const char* name;
+    } cases[] = {
+        {"a caller on standard I/O", Chain(), {"Jane Caller", "45", "STDIO", "38400", kN81, false, AnsiChoice::kOn},
+         80, 25, "Jane Caller"},
+        {"a serial caller at 7E1, plain", Chain({{14, "0"}, {21, "2400"}, {22, "2"}, {31, "7E1"}}, "\n"),
+         {"Jane Caller", "45", "COM2", "2400", kE71, false, AnsiChoice::kOff}, 80, 25, "Jane Caller"},
+        {"a narrow phone", Chain({{9, "40"}, {10, "20"}}), {"Jane Caller", "45", "STDIO", "38400", kN81, false,
+         AnsiChoice::kOn}, 40, 20, "Jane Caller"},
+        {"no real name: the handle", Chain({{3, " "}}), {"jane", "45", "STDIO", "38400", kN81, false, AnsiChoice::kOn},
+         80, 25, "jane"},
+        {"a screen the file garbles is unknown", Chain({{9, "wide"}, {10, "1000"}}),
+         {"Jane Caller", "45", "STDIO", "38400", kN81, false, AnsiChoice::kOn}, 0, 0, "Jane Caller"},
+        {"seconds that are no whole minute", Chain({{16, "119"}}),
+         {"Jane Caller", "1", "STDIO", "38400", kN81, false, AnsiChoice::kOn}, 80, 25, "Jane Caller"},
+        {"no line 31: N, 8 and 1", Chain({}, "\r\n", 30),
+         {"Jane Caller", "45", "STDIO", "38400", kN81, false, AnsiChoice::kOn}, 80, 25, "Jane Caller"},
+        {"KB: the local keyboard", Chain({{21, "KB"}}), {"Jane Caller", "45", "", "", "", true, AnsiChoice::kUnchanged},
+         80, 25, "Jane Caller"},
+        {"a local file may end after line 21", Chain({{21, "kb"}}, "\r\n", 21),
+         {"Jane Caller", "45", "", "", "", true, AnsiChoice::kUnchanged}, 80, 25, "Jane Caller"},
+        {"CR, LF and CR LF in one file", ThreeEnds(Chain()),
+         {"Jane Caller", "45", "STDIO", "38400", kN81, false, AnsiChoice::kOn}, 80, 25, "Jane Caller"},
+    };
+    for (const auto& c : cases) {
+        DoorSession session;
+        DropReading reading = ReadChainTxt(c.bytes, session);
+        ExpectSession(session, reading, c.expected, c.what);
+        EXPECT_EQ(session.screenColumns, c.columns) << c.what;
+        EXPECT_EQ(session.screenRows, c.rows) << c.what;
+        EXPECT_EQ(reading.alias, "jane") << c.what;
+        EXPECT_EQ(session.minutesField, "line 16") << c.what;
+    }
+}
+
+TEST(ReadBbsdev, TakesTheCommTypeTheAliasTheScreenTheCharacterSetAndTheEnd) {
+    const struct {
+        const char* what;
+        std::string bytes;
+        bool isLocal;
+        std::string portName;
+        AnsiChoice ansi;
+        int columns, rows;
+        std::optional<bool> utf8;
+        int handle;  // the local file's descriptor, -1 for none
+    } cases[] = {
+        {"stdio", Bbsdev(), false, "STDIO", AnsiChoice::kOn, 80, 25, true, -1},
+        {"a socket, LF line ends", Bbsdev({{2, "socket"}, {3, "5"}}, "\n"), false, "HANDLE5", AnsiChoice::kOn, 80, 25,
+         true, -1},
+        {"a FOSSIL port by number", Bbsdev({{2, "fossil"}, {3, "2"}, {12, "IBM437"}}), false, "COM2", AnsiChoice::kOn,
+         80, 25, false, -1},
+        {"a FOSSIL port by name", Bbsdev({{2, "FOSSIL"}, {3, "com1"}, {12, "CP437"}}), false, "COM1",
+         AnsiChoice::kOn, 80, 25, false, -1},
+        {"a plain narrow caller", Bbsdev({{6, "40"}, {7, "20"}, {8, "N"}}), false, "STDIO", AnsiChoice::kOff, 40, 20,
+         true, -1},
+        {"a character set the door does not know", Bbsdev({{12, "ISO-8859-1"}}), false, "STDIO", AnsiChoice::kOn, 80,
+         25, std::nullopt, -1},
+        {"a screen of nought and of words", Bbsdev({{6, "0"}, {7, "tall"}}), false, "STDIO", AnsiChoice::kOn, 0, 0,
+         true, -1},
+        {"local", Bbsdev({{2, "local"}}), true, "", AnsiChoice::kUnchanged, 80, 25, true, -1},
+        {"local naming a descriptor", Bbsdev({{2, "Local"}, {3, "6"}}), true, "", AnsiChoice::kUnchanged, 80, 25, true,
+         6},
+        {"only the twelve lines the door reads", Bbsdev({}, "\r\n", 12), false, "STDIO", AnsiChoice::kOn, 80, 25, true,
+         -1},
+    };
+    for (const auto& c : cases) {
+        DoorSession session;
+        DropReading reading = ReadBbsdev(c.bytes, session);
+        EXPECT_EQ(reading.failure, error::kNone) << c.what << ": " << reading.problem;
+        EXPECT_EQ(session.callerName, "Jane Caller") << c.what;
+        EXPECT_EQ(reading.alias, "Jane Caller") << c.what;
+        EXPECT_EQ(session.isLocal, c.isLocal) << c.what;
+        EXPECT_EQ(session.portName, c.portName) << c.what;
+        EXPECT_EQ(session.callerSpeed, c.isLocal ? "" : "0") << c.what;
+        EXPECT_EQ(session.lineSettings, c.isLocal ? "" : kN81) << c.what;
+        EXPECT_EQ(reading.ansi, c.ansi) << c.what;
+        EXPECT_EQ(session.screenColumns, c.columns) << c.what;
+        EXPECT_EQ(session.screenRows, c.rows) << c.what;
+        EXPECT_EQ(reading.utf8, c.utf8) << c.what;
+        EXPECT_EQ(reading.visitEnds, "2026-12-22T20:00:00Z") << c.what;
+        EXPECT_EQ(reading.saidLocal.said, c.isLocal) << c.what;
+        EXPECT_EQ(reading.saidLocal.handle, c.handle) << c.what;
+    }
+}
+
+TEST(Rfc3339Seconds, ReadsTheTimesOfTheFormatAndNothingElse) {
+    const std::int64_t evening = DaysFromCivil(2026, 12, 22) * 86400 + 20 * 3600;
+    const struct {
+        const char* text;
+        std::optional<std::int64_t> seconds;
+    } cases[] = {
+        {"2026-12-22T20:00:00Z", evening},
+        {"2026-12-22t20:00:00z", evening},
+        {"2026-12-22 20:00:00Z", evening},
+        {"2026-12-22T20:00:00.25Z", evening},
+        {"2026-12-22T21:30:00+01:30", evening},
+        {"2026-12-22T15:00:00-05:00", evening},
+        {"2026-12-22T20:00:00", std::nullopt},  // no offset: whose evening?
+        {"2026-12-22T20:00Z", std::nullopt},
+        {"2026-13-22T20:00:00Z", std::nullopt},
+        {"2026-12-22T24:00:00Z", std::nullopt},
+        {"2026-12-22T20:00:00.Z", std::nullopt},
+        {"2026-12-22T20:00:00+0100", std::nullopt},
+        {"2026-12-22T20:00:00Z ", std::nullopt},
+        {"", std::nullopt},
+        {"45", std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Rfc3339Seconds(c.text), c.seconds) << '"' << c.text << '"';
+}
+
 TEST(DropFileReaders, ReportWhatMakesAFileUnusable) {
     const struct {
         const char* what;
@@ -397,6 +538,40 @@ TEST(DropFileReaders, ReportWhatMakesAFileUnusable) {
          "has the handle \"0x1F\" on line 2"},
         {"DOOR32.SYS speed in words", ReadDoor32, Door32({{3, "fast"}}), error::kIllegalFunctionCall,
          "has the speed \"fast\" on line 3"},
+        {"CHAIN.TXT cut short before its port", ReadChainTxt, Chain({}, "\r\n", 21), error::kInputPastEnd,
+         "ends before line 22 (it needs 22 lines)"},
+        {"CHAIN.TXT local, cut short before its speed", ReadChainTxt, Chain({}, "\r\n", 20), error::kInputPastEnd,
+         "ends before line 21 (it needs 22 lines)"},
+        {"CHAIN.TXT seconds in words", ReadChainTxt, Chain({{16, "lots"}}), error::kIllegalFunctionCall,
+         "has the seconds \"lots\" on line 16, which is no number"},
+        {"CHAIN.TXT negative seconds", ReadChainTxt, Chain({{16, "-60"}}), error::kIllegalFunctionCall,
+         "has the seconds \"-60\" on line 16, which is no number"},
+        {"CHAIN.TXT speed in words", ReadChainTxt, Chain({{21, "fast"}}), error::kIllegalFunctionCall,
+         "has the speed \"fast\" on line 21"},
+        {"CHAIN.TXT port by name", ReadChainTxt, Chain({{22, "COM1"}}), error::kBadFileNameOrNumber,
+         "has the port \"COM1\" on line 22"},
+        {"CHAIN.TXT empty port", ReadChainTxt, Chain({{22, ""}}), error::kBadFileNameOrNumber,
+         "has the port \"\" on line 22"},
+        {"BBSDEV.DRP cut short", ReadBbsdev, Bbsdev({}, "\r\n", 11), error::kInputPastEnd,
+         "ends before line 12 (it needs 12 lines)"},
+        // As for DOOR32.SYS, a damaged comm type is never taken as local.
+        {"BBSDEV.DRP empty comm type", ReadBbsdev, Bbsdev({{2, ""}}), error::kUnknownValue,
+         "has the unknown comm type \"\" on line 2"},
+        {"BBSDEV.DRP comm type telnet", ReadBbsdev, Bbsdev({{2, "telnet"}}), error::kUnknownValue,
+         "has the unknown comm type \"telnet\" on line 2"},
+        {"BBSDEV.DRP comm type localhost", ReadBbsdev, Bbsdev({{2, "localhost"}}), error::kUnknownValue,
+         "has the unknown comm type \"localhost\" on line 2"},
+        {"BBSDEV.DRP socket without its descriptor", ReadBbsdev, Bbsdev({{2, "socket"}}),
+         error::kBadFileNameOrNumber, "has the socket \"\" on line 3"},
+        {"BBSDEV.DRP socket -1", ReadBbsdev, Bbsdev({{2, "socket"}, {3, "-1"}}), error::kBadFileNameOrNumber,
+         "has the socket \"-1\" on line 3"},
+        {"BBSDEV.DRP FOSSIL port 0", ReadBbsdev, Bbsdev({{2, "fossil"}, {3, "0"}}), error::kBadFileNameOrNumber,
+         "has the FOSSIL port \"0\" on line 3"},
+        {"BBSDEV.DRP FOSSIL port 12", ReadBbsdev, Bbsdev({{2, "fossil"}, {3, "12"}}), error::kBadFileNameOrNumber,
+         "has the FOSSIL port \"12\" on line 3"},
+        {"control bytes where the BBSDEV.DRP comm type goes", ReadBbsdev,
+         Bbsdev({{2, "\x1b[2J" + std::string(60, 'y')}}), error::kUnknownValue,
+         "has the unknown comm type \"^[[2Jyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy...\" on line 2"},
         // A file that is another file (a link to the password file, a log) brings at most
         // 40 printable bytes of it into the message.
         {"a long line where the baud code goes", ReadWildcat,
@@ -606,6 +781,17 @@ TEST_F(DropFileTest, UnusableFileGoesToTheErrorHandler) {
         {"RBBS", "DORINFO1.DEF", LineFile({{4, "COM1"}, {5, "2400 BAUD,N,8,1"}}, 12),
          "RBBS drop file DORINFO1.DEF has the minutes \"\" on line 12, which is no number",
          "VORMISTADE CRAPS ERROR 5 \r\n"},
+        {"chain.txt", "CHAIN.TXT", Chain({}, "\r\n", 12),
+         "CHAIN.TXT drop file CHAIN.TXT ends before line 13 (it needs 22 lines)", "VORMISTADE CRAPS ERROR 62 \r\n"},
+        {"BBSDEV.DRP", "BBSDEV.DRP", Bbsdev({{2, "modem"}}),
+         "BBSDEV.DRP drop file BBSDEV.DRP has the unknown comm type \"modem\" on line 2",
+         "VORMISTADE CRAPS ERROR 13 \r\n"},
+        {"BBSDEV.DRP", "BBSDEV.DRP", Bbsdev({{11, "in an hour"}}),
+         "BBSDEV.DRP drop file BBSDEV.DRP has the end of the visit \"in an hour\" on line 11, which is no time",
+         "VORMISTADE CRAPS ERROR 5 \r\n"},
+        {"BBSDEV.DRP", "BBSDEV.DRP", Bbsdev({{11, ""}}),
+         "BBSDEV.DRP drop file BBSDEV.DRP has the end of the visit \"\" on line 11, which is no time",
+         "VORMISTADE CRAPS ERROR 5 \r\n"},
     };
     for (const auto& c : cases) {
         TempDir folder;
@@ -628,6 +814,38 @@ TEST_F(DropFileTest, UnusableFileGoesToTheErrorHandler) {
         std::vector<std::string> lines = TextLines(log);
         ASSERT_EQ(lines.size(), 4u) << log;
         EXPECT_EQ(lines[3], std::string("VORMISTADE CRAPS: ") + c.detail);
+    }
+}
+
+// BBSDEV.DRP gives the end of the visit as a time: the minutes left are those until then
+// on the door's clock, none for a time gone by, and no more than the status line shows.
+// What the file says of the screen and the character set goes with the visit.
+TEST_F(DropFileTest, ABbsdevVisitHasTheMinutesUntilItsEndAndTheFilesScreen) {
+    const struct {
+        const char* ends;
+        const char* minutes;
+    } cases[] = {
+        {"2026-12-22T20:00:00Z", "45"},
+        {"2026-12-22T20:00:59Z", "45"},
+        {"2026-12-22T21:00:00+01:00", "45"},
+        {"2026-12-22T14:30:00-05:30", "45"},
+        {"2026-12-22T19:00:00Z", "0"},
+        {"2099-12-31T23:59:00Z", "999"},
+    };
+    for (const auto& c : cases) {
+        TempDir folder;
+        FakePlatform fake(folder.Path());
+        fake.clock.Set(2026, 12, 22, 19, 15, 0);
+        Door visit(fake);
+        folder.Write("BBSDEV.DRP", Bbsdev({{6, "132"}, {7, "37"}, {11, c.ends}}));
+        visit.session.dropFilePath = "BBSDEV.DRP";
+        visit.session.doorType = "bbsdev.drp";
+        EXPECT_EQ(RunToEnd([&] { ReadDropFile(visit); }), std::nullopt) << c.ends;
+        EXPECT_EQ(visit.session.minutesLeft, c.minutes) << c.ends;
+        EXPECT_EQ(visit.session.screenColumns, 132) << c.ends;
+        EXPECT_EQ(visit.session.screenRows, 37) << c.ends;
+        EXPECT_EQ(visit.terminal.bbsUtf8, std::optional<bool>(true)) << c.ends;
+        EXPECT_TRUE(visit.session.useAnsi) << c.ends;
     }
 }
 
@@ -761,6 +979,20 @@ TEST_F(DropFileTest, AFileOfAnyKindThatSaysLocalButTellsOfACallerIsARemoteVisit)
          "COM0: on line 1, a local visit, but has the open socket 0 as standard input: the visit was taken as a "
          "remote caller's, on standard input and output; have the BBS write COM1: and set CRAPS_COM1=stdio for "
          "this door"},
+        {"CHAIN.TXT, KB, standard input a socket", "CHAIN.TXT", Chain({{21, "KB"}}), {0}, "STDIO:0,N,8,1,CS,DS,CD",
+         "KB on line 21, a local visit, but has the open socket 0 as standard input: the visit was taken as a "
+         "remote caller's, on standard input and output"},
+        {"BBSDEV.DRP, local, its socket open", "BBSDEV.DRP", Bbsdev({{2, "local"}, {3, "6"}}), {6},
+         "HANDLE6:0,N,8,1,CS,DS,CD",
+         "comm type local on line 2, a local visit, but has the open socket 6 on line 3: the visit was taken as a "
+         "remote caller's, on that socket; have the BBS write comm type stdio for this door"},
+        {"BBSDEV.DRP, local, standard input a socket", "BBSDEV.DRP", Bbsdev({{2, "local"}}), {0},
+         "STDIO:0,N,8,1,CS,DS,CD",
+         "comm type local on line 2, a local visit, but has the open socket 0 as standard input: the visit was "
+         "taken as a remote caller's, on standard input and output; have the BBS write comm type stdio for this "
+         "door"},
+        {"a local CHAIN.TXT", "CHAIN.TXT", Chain({{21, "KB"}}), {}, "", ""},
+        {"a local BBSDEV.DRP, its socket closed", "BBSDEV.DRP", Bbsdev({{2, "local"}, {3, "6"}}), {0, 1, 2}, "", ""},
         {"ENiGMA½'s DOOR.SYS at speed 0", "DOOR.SYS",
          LineFile({{1, "COM0:"}, {2, "0"}, {3, "8"}, {10, "Jane Caller"}, {19, "60"}, {20, "GR"}}, 52), {1, 2}, "",
          ""},

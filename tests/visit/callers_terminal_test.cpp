@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "startup/drop_file.h"
 #include "startup/opening_screens.h"
 #include "terminal/caller_line.h"
 #include "terminal/input.h"
@@ -99,6 +100,7 @@ TEST_F(DoorTest, ASettingOrTheBbsNamesTheCharacterSetWithoutAProbe) {
             platform.settings["BBSDEV_DRP"] = dir.File("BBSDEV.DRP");
         }
         StartRemoteVisit(c.ansi);
+        ReadBbsdevBeside(door);
         SettleCallerCharset(door);
         EXPECT_EQ(TakeSent().find(kProbe) != std::string::npos, c.probed) << what;
         EXPECT_EQ(door.terminal.utf8Caller, c.utf8) << what;
