@@ -73,6 +73,14 @@ public:
         (void)milliseconds;
         return 0;
     }
+    // The caller's screen as the line knows it: a tty's or pty's window size, which BBS
+    // software that runs its doors on a pty sets to the caller's. False where the line
+    // has none (a socket, a pipe, a window of nought).
+    virtual bool WindowSize(int& columns, int& rows) {
+        (void)columns;
+        (void)rows;
+        return false;
+    }
     virtual std::uint8_t ModemStatus() = 0;
     virtual std::uint8_t ModemControl() = 0;
     virtual void SetModemControl(std::uint8_t value) = 0;

@@ -493,10 +493,7 @@ void ReadBbsdevBeside(Door& door) {
     if (door.files().ReadAtMost(path, kLargestBbsdevFile, bytes) != error::kNone) return;
     BbsdevScreen screen = ReadBbsdevScreen(DropLines(bytes));
     DoorSession& session = door.session;
-    if (session.screenColumns == 0 && session.screenRows == 0) {
-        session.screenColumns = screen.columns;
-        session.screenRows = screen.rows;
-    }
+    TakeScreenSize(session, screen.columns, screen.rows);
     if (!door.terminal.bbsUtf8) door.terminal.bbsUtf8 = screen.utf8;
 }
 

@@ -50,6 +50,7 @@ void RunDoor(Door& door, const std::string& argument) {
         ReadConfiguration(door, argument);
         ReadDropFile(door);
         if (door.remote()) OpenModemPort(door);
+        TakeWindowSize(door);
     }
     ArmSysopKeys(door);
     StartTimeLimit(door);

@@ -10,6 +10,7 @@
 #include "terminal/hot_keys.h"
 #include "terminal/input.h"
 #include "terminal/output.h"
+#include "terminal/status_line.h"
 #include "terminal/time_limit.h"
 
 namespace craps {
@@ -170,6 +171,17 @@ void ProbeCharset(Door& door) {
 
 }  // namespace
 
+void TakeScreenSize(DoorSession& session, int columns, int rows) {
+    if (session.screenColumns <= 0 && columns > 0) session.screenColumns = columns;
+    if (session.screenRows <= 0 && rows > 0) session.screenRows = rows;
+}
+
+void TakeWindowSize(Door& door) {
+    if (!door.remote() || !door.portOpen) return;
+    int columns = 0, rows = 0;
+    if (door.line().WindowSize(columns, rows)) TakeScreenSize(door.session, columns, rows);
+}
+
 std::optional<bool> NamesUtf8(const std::string& name) {
     if (SameName(name, {"utf-8", "utf8"})) return true;
     if (SameName(name, {"cp437", "ibm437", "437", "ibm-437", "cp-437"})) return false;
@@ -266,9 +278,10 @@ std::optional<unsigned char> ReadCallerKey(Door& door) {
     return key;
 }
 
-void SettleCallerCharset(Door& door) {
+namespace {
+
+void SettleCharset(Door& door) {
     TerminalState& terminal = door.terminal;
-    if (terminal.charsetSettled || !door.remote() || !door.portOpen) return;
     std::optional<bool> utf8 = NamesUtf8(door.platform.Setting("CRAPS_CHARSET"));
     if (!utf8) utf8 = terminal.bbsUtf8;
     if (utf8) {
@@ -281,6 +294,14 @@ void SettleCallerCharset(Door& door) {
     if (!door.session.useAnsi) return;
     terminal.charsetSettled = true;
     ProbeCharset(door);
+}
+
+}  // namespace
+
+void SettleCallerCharset(Door& door) {
+    if (door.terminal.charsetSettled || !door.remote() || !door.portOpen) return;
+    SettleCharset(door);
+    ShowCallersTerminal(door);
 }
 
 }  // namespace craps

@@ -30,6 +30,14 @@ std::optional<unsigned char> ReadCallerKey(Door& door);
 // waits at most a second. Keys typed meanwhile are kept for the next answer.
 void SettleCallerCharset(Door& door);
 
+// The caller's screen where a source tells it: each of the columns and the rows is taken
+// from the first source that gives it (above 0), in the order the door trusts them: the
+// BBS's drop file, the line's window size, the terminal's answer to the probe.
+void TakeScreenSize(DoorSession& session, int columns, int rows);
+// The window size of the caller's line, where the drop file gave no screen; called once
+// the port is open.
+void TakeWindowSize(Door& door);
+
 // A character set's name as BBSes and settings write it: true for UTF-8 ("UTF-8",
 // "utf8"), false for code page 437 ("IBM437", "cp437"), nullopt for a name the door does
 // not know.

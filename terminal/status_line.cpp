@@ -1,5 +1,7 @@
 #include "terminal/status_line.h"
 
+#include <string>
+
 #include "common/numbers.h"
 #include "terminal/colour.h"
 #include "terminal/output.h"
@@ -19,7 +21,43 @@ void BlanksTo(ScreenModel& screen, int column) {
     while (screen.Column() < column && screen.Row() == 24) screen.Write(" ");
 }
 
+// Where the caller's terminal stands on row 25: after the legend, to the row's end.
+constexpr int kTerminalColumn = 62;
+constexpr std::size_t kTerminalWidth = 19;
+
+// Writes the caller's terminal at its place on row 25, blanks after it to the end of
+// its room; a local visit has no caller's terminal, only the blanks.
+void WriteCallersTerminal(Door& door) {
+    ScreenModel& screen = door.screen();
+    std::string text = door.remote() ? CallersTerminalText(door) : std::string();
+    text.resize(kTerminalWidth, ' ');
+    screen.MoveTo(25, kTerminalColumn);
+    screen.SetColour(15, 1);
+    screen.Write(text);
+}
+
 }  // namespace
+
+std::string CallersTerminalText(const Door& door) {
+    const DoorSession& session = door.session;
+    auto measure = [](int value) { return value > 0 ? std::to_string(value) : std::string("?"); };
+    return std::string(session.plainScreens ? "plain" : "full") + " " + (door.terminal.utf8Caller ? "UTF-8" : "CP437") +
+           " " + measure(session.screenColumns) + "x" + measure(session.screenRows);
+}
+
+void ShowCallersTerminal(Door& door) {
+    ScreenModel& screen = door.screen();
+    int row = screen.Row(), column = screen.Column(), top = screen.WindowTop(), bottom = screen.WindowBottom();
+    int foreground = screen.Foreground(), background = screen.Background();
+    bool cursor = screen.CursorVisible();
+    screen.ShowCursor(false);
+    screen.SetWindow(1, 25);
+    WriteCallersTerminal(door);
+    screen.SetWindow(top, bottom);
+    screen.MoveTo(row, column);
+    screen.SetColour(foreground, background);
+    screen.ShowCursor(cursor);
+}
 
 void DrawStatusLine(Door& door) {
     ScreenModel& screen = door.screen();
@@ -61,8 +99,7 @@ void DrawStatusLine(Door& door) {
         screen.MoveTo(25, entry.column);
         screen.Write(entry.text);
     }
-    screen.MoveTo(25, 63);
-    screen.Write(std::string(18, ' '));
+    WriteCallersTerminal(door);
     screen.MoveTo(24, 80);
     screen.Write(" ");
 

@@ -54,6 +54,12 @@ public:
     int Write(std::string_view bytes) override;
     std::size_t Unsent() const override { return unsent.size(); }
     int Flush(int milliseconds) override;
+    bool WindowSize(int& columns, int& rows) override {
+        if (windowColumns <= 0 || windowRows <= 0) return false;
+        columns = windowColumns;
+        rows = windowRows;
+        return true;
+    }
     std::uint8_t ModemStatus() override;
     std::uint8_t ModemControl() override { return control; }
     void SetModemControl(std::uint8_t value) override { control = value; ++controlWrites; }
@@ -68,6 +74,7 @@ public:
     int closes = 0;
     bool open = false;
     std::string openText;              // the text of the last Open
+    int windowColumns = 0, windowRows = 0;  // the pty's window size; 0: none
     int openResult = error::kNone;     // what Open reports
     int failWrites = 0;                // so many writes fail with a device error
     std::deque<std::pair<double, unsigned char>> incoming;  // (due time, byte)

@@ -388,6 +388,15 @@ int LinuxSerialLine::Flush(int milliseconds) {
     return WriteWaiting();
 }
 
+bool LinuxSerialLine::WindowSize(int& columns, int& rows) {
+    winsize size{};
+    if (fd_ < 0 || !::isatty(fd_) || ::ioctl(fd_, TIOCGWINSZ, &size) != 0) return false;
+    if (size.ws_col == 0 || size.ws_row == 0) return false;
+    columns = size.ws_col;
+    rows = size.ws_row;
+    return true;
+}
+
 std::uint8_t LinuxSerialLine::ModemStatus() {
     if (fd_ < 0) return 0;
     std::uint8_t ready = modem::kClearToSend | modem::kDataSetReady;

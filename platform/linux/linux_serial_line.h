@@ -43,6 +43,7 @@ public:
     int Push() override;
     std::size_t Unsent() const override { return blocked_ ? pending_.size() : 0; }
     int Flush(int milliseconds) override;
+    bool WindowSize(int& columns, int& rows) override;
     std::uint8_t ModemStatus() override;
     std::uint8_t ModemControl() override;
     void SetModemControl(std::uint8_t value) override;

@@ -1131,6 +1131,57 @@ TEST_F(Door32StartUp, ACallerThatTheFileTellsOfIsARemoteVisitWithNoSysopKeyForTh
     }
 }
 
+// The caller's screen from each source, in the order the door trusts them: the drop file
+// (BBSDEV.DRP, CHAIN.TXT, or a BBSDEV.DRP the BBS names beside another kind), then the
+// window size of the caller's line; each of columns and rows from the first that gives
+// it. The status line shows what was found.
+TEST_F(DoorTest, TheScreenSizeComesFromTheMostTrustedSourceThatGivesIt) {
+    const struct {
+        const char* what;
+        const char* type;
+        const char* name;
+        std::string bytes;
+        std::string beside;  // a BBSDEV.DRP named in BBSDEV_DRP, or empty
+        int windowColumns, windowRows;
+        int columns, rows;
+        const char* shown;
+    } cases[] = {
+        {"BBSDEV.DRP over the window", "BBSDEV.DRP", "BBSDEV.DRP", Bbsdev({{6, "132"}, {7, "37"}}), "", 100, 40, 132,
+         37, "full UTF-8 132x37"},
+        {"CHAIN.TXT over the window", "CHAIN.TXT", "CHAIN.TXT", Chain({{9, "40"}, {10, "20"}}), "", 100, 40, 40, 20,
+         "full CP437 40x20"},
+        {"CHAIN.TXT without rows: the window's", "CHAIN.TXT", "CHAIN.TXT", Chain({{9, "40"}, {10, ""}}), "", 100, 40,
+         40, 40, "full CP437 40x40"},
+        {"DOOR32.SYS and a BBSDEV.DRP beside it", "DOOR32.SYS", "door32.sys", Door32({{2, "0"}}),
+         Bbsdev({{6, "60"}, {7, "30"}, {12, "IBM437"}}), 100, 40, 60, 30, "full CP437 60x30"},
+        {"DOOR32.SYS and the window", "DOOR32.SYS", "door32.sys", Door32({{2, "0"}}), "", 100, 40, 100, 40,
+         "full CP437 100x40"},
+        {"DOOR32.SYS and nothing else", "DOOR32.SYS", "door32.sys", Door32({{2, "0"}}), "", 0, 0, 0, 0,
+         "full CP437 ?x?"},
+    };
+    for (const auto& c : cases) {
+        TempDir folder;
+        FakePlatform fake(folder.Path());
+        Door visit(fake);
+        folder.Write("craps.cfg", std::string("The Pit BBS\r\nJohn\r\nSysop\r\n") + c.name + "\r\n" + c.type +
+                                      "\r\nSCORES.TXT\r\nSCORES.ANS\r\n1\r\nNO\r\n");
+        folder.Write(c.name, c.bytes);
+        if (!c.beside.empty()) {
+            folder.Write("node1-BBSDEV.DRP", c.beside);
+            fake.settings["BBSDEV_DRP"] = folder.File("node1-BBSDEV.DRP");
+        }
+        fake.line.windowColumns = c.windowColumns;
+        fake.line.windowRows = c.windowRows;
+        // Nobody answers the ANSI question: the visit ends when the idle minutes are up.
+        EXPECT_EQ(RunToEnd([&] { RunDoor(visit, "craps.cfg"); }), ExitStatus::kIdle) << c.what;
+        EXPECT_EQ(visit.session.screenColumns, c.columns) << c.what;
+        EXPECT_EQ(visit.session.screenRows, c.rows) << c.what;
+        std::string shown = c.shown;
+        shown.resize(19, ' ');
+        EXPECT_EQ(visit.screen().RowText(25, 62, 80), shown) << c.what;
+    }
+}
+
 // The port's open text as each kind of drop file leads to it, opened on a pty as COM1 by
 // the Linux line: blanks that BBSes and hand edits leave, settings left out, 7E1, the
 // whole range of speeds, and the message the sysop gets for what cannot open.

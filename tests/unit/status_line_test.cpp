@@ -60,5 +60,56 @@ TEST_F(StatusLineTest, TheTextWindowIsClearedAndTheCallerGetsOneRowOfBlanks) {
     EXPECT_EQ(screen().RowText(24, 76, 79), " 29 ");
 }
 
+// Row 25 shows a remote caller's terminal after the legend, to the row's end; a local visit
+// has blanks there. Written again later, it leaves the cursor, colour and window be.
+TEST_F(StatusLineTest, TheLegendRowShowsTheCallersScreensCharacterSetAndSize) {
+    const struct {
+        bool remote, plain, utf8;
+        int columns, rows;
+        const char* shown;  // columns 62 to 80
+    } cases[] = {
+        {true, false, false, 80, 25, "full CP437 80x25"},
+        {true, true, true, 40, 20, "plain UTF-8 40x20"},
+        {true, false, true, 132, 0, "full UTF-8 132x?"},
+        {true, false, false, 0, 0, "full CP437 ?x?"},
+        {true, true, true, 999, 999, "plain UTF-8 999x999"},
+        {false, true, true, 40, 20, ""},
+    };
+    for (const auto& c : cases) {
+        door.session = DoorSession{};
+        door.terminal = TerminalState{};
+        door.portOpen = false;
+        if (c.remote)
+            StartRemoteVisit();
+        else
+            StartLocalVisit();
+        door.session.plainScreens = c.plain;
+        door.terminal.utf8Caller = c.utf8;
+        door.session.screenColumns = c.columns;
+        door.session.screenRows = c.rows;
+        DrawStatusLine(door);
+        std::string shown = c.shown;
+        shown.resize(19, ' ');
+        EXPECT_EQ(screen().RowText(25, 49, 80), "[F7]=Chat    " + shown) << c.shown;
+        for (int column = 1; column <= 80; ++column) ASSERT_EQ(screen().At(25, column).colour, 0x1F) << column;
+
+        // Known later: written again where it stands.
+        door.session.screenColumns = 60;
+        door.session.screenRows = 30;
+        screen().SetColour(14, 0);
+        screen().MoveTo(7, 9);
+        ShowCallersTerminal(door);
+        shown = c.remote ? std::string(c.plain ? "plain " : "full ") + (c.utf8 ? "UTF-8" : "CP437") + " 60x30" : "";
+        shown.resize(19, ' ');
+        EXPECT_EQ(screen().RowText(25, 62, 80), shown) << c.shown;
+        EXPECT_EQ(screen().Row(), 7);
+        EXPECT_EQ(screen().Column(), 9);
+        EXPECT_EQ(screen().Foreground(), 14);
+        EXPECT_EQ(screen().Background(), 0);
+        EXPECT_EQ(screen().WindowBottom(), 23);
+        EXPECT_TRUE(screen().CursorVisible());
+    }
+}
+
 }  // namespace
 }  // namespace craps

@@ -47,7 +47,8 @@ void ExpectMenuScreen(const ScreenModel& screen) {
     EXPECT_EQ(screen.Column(), 15);
     EXPECT_EQ(screen.Foreground(), 15);
     ExpectCells(screen, 24, 29, "VORMISTADE CRAPS 3.0", Attribute(15, 1));
-    EXPECT_EQ(Trimmed(screen, 25), " [ALT-D]=Drop to DOS   [F10]=Return to BBS      [F7]=Chat");
+    // The caller's terminal after the legend: the screens, the character set, the size.
+    EXPECT_EQ(Trimmed(screen, 25), " [ALT-D]=Drop to DOS   [F10]=Return to BBS      [F7]=Chat    full CP437 ?x?");
 }
 
 class MenuBytes : public ScreenTest, public ::testing::WithParamInterface<bool> {};
