@@ -324,6 +324,65 @@ TEST(ModernBbs, ACrapsConsoleThatIsTheCallersOwnTerminalIsNotUsed) {
     EXPECT_EQ(caller.master.received.find("CRAPS_CONSOLE"), std::string::npos);
 }
 
+// Today's line-oriented drop files on a pty, the caller on the door's standard I/O and the
+// sysop on a terminal of their own: BBSDEV.DRP says stdio, UTF-8 and 132 by 37 (over the
+// pty's own window), CHAIN.TXT says port 0 at 38400 and 80 columns but no rows, which the
+// pty's window gives. The caller plays to the quit; the sysop's status line shows what
+// the door made of the caller's terminal.
+TEST(ModernBbs, BbsdevDrpAndChainTxtCallersOnStandardIoPlayToTheQuit) {
+    const struct {
+        const char* type;
+        const char* name;
+        std::string file;
+        const char* size, *charset;  // on the sysop's status line; the character set settled later
+        const char* boxCorner;       // how the title's corner reaches the caller
+    } cases[] = {
+        {"BBSDEV.DRP", "BBSDEV.DRP",
+         "1.0\r\nstdio\r\n\r\nJane Caller\r\n12\r\n132\r\n37\r\nY\r\nN\r\n\r\n2099-12-31T23:59:00Z\r\nUTF-8\r\n"
+         "en-US\r\nPit 1.0\r\nThe Pit BBS\r\nJohn Sysop\r\n\r\n1\r\n\r\n",
+         "132x37", "UTF-8", "\xE2\x94\x8C"},
+        {"CHAIN.TXT", "CHAIN.TXT",
+         "12\njane\nJane Caller\n\n30\nF\n0\n12/22/26\n80\n\n20\n0\n0\n1\n1\n2700\n/bbs/gfiles/\n/bbs/data/\n"
+         "261222.LOG\nBBS.LOG\n38400\n0\nThe Pit BBS\nJohn Sysop\n64800\n0\n0\n0\n0\n0\n8N1\n",
+         "80x30", nullptr, "\xDA"},
+    };
+    for (const auto& c : cases) {
+        testing::TempDir dir;
+        WriteConfiguration(dir, c.type, c.name);
+        dir.Write(c.name, c.file);
+        Pty caller, console;
+        ASSERT_GE(caller.slave, 0);
+        ASSERT_GE(console.slave, 0);
+        winsize window{30, 100, 0, 0};
+        ASSERT_EQ(::ioctl(caller.slave, TIOCSWINSZ, &window), 0);
+        DoorRun door({dir.Path(), "craps.cfg", caller.slave, true, -1,
+                      {{"CRAPS_CONSOLE", console.name}, {"CRAPS_CHARSET", ""}}});
+        door.Watch(caller.master);
+        door.Watch(console.master);
+        ASSERT_TRUE(door.Sees(caller.master, kAnsiQuestion)) << c.type;
+        caller.master.Send("y\r");
+        ASSERT_TRUE(door.Sees(caller.master, "VERSION 3.0")) << c.type;
+        // A terminal that answers the cursor probe as a code page 437 one does.
+        caller.master.Send("\x1b[1;4R");
+        caller.master.Send("\r");
+        ASSERT_TRUE(door.Sees(caller.master, kMenuPrompt)) << c.type;
+        caller.master.Send("q\r");
+        ASSERT_TRUE(door.Sees(caller.master, "VORMISTADE CRAPS SCOREBOARD")) << c.type;
+        caller.master.Send("\r");
+        EXPECT_EQ(door.Exit(), 0) << c.type;
+        EXPECT_NE(caller.master.received.find(c.boxCorner), std::string::npos) << c.type;
+        // Drawn at the start, the character set written over once it is settled (the
+        // console's terminal gets only the cells that change).
+        const std::string& sysop = console.master.received;
+        std::size_t drawn = sysop.find(std::string("Chat    full CP437 ") + c.size);
+        ASSERT_NE(drawn, std::string::npos) << c.type;
+        if (c.charset) EXPECT_NE(sysop.find(c.charset, drawn + 14), std::string::npos) << c.type;
+        EXPECT_NE(console.master.received.find("Jane Caller"), std::string::npos) << c.type;
+        EXPECT_EQ(caller.master.received.find("Drop to DOS"), std::string::npos) << c.type;
+        EXPECT_TRUE(dir.Exists("CRAPSUSR.DAT")) << c.type;
+    }
+}
+
 // BBS software that writes DOOR32.SYS comm type 0, a local visit, for every door, remote
 // callers included. Synchronet, for a door of standard I/O: handle -1, the caller's rate,
 // LF line ends; the caller on the door's pty. The caller tries every sysop key.
