@@ -61,9 +61,10 @@ set(CPACK_PACKAGE_CONTACT "${CRAPS_PACKAGE_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${CRAPS_PACKAGE_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "one-player craps game door for bulletin board systems")
 set(CPACK_PACKAGE_DESCRIPTION "A door that BBS software starts once per caller with a drop file
-(DOOR.SYS, DOOR32.SYS, WILDCAT, PCBOARD or RBBS). It talks to the caller over a
-serial line, a pty or a socket while the sysop watches on the console, keeps
-every player's bank in a shared player file and writes the month's scoreboard.")
+(DOOR.SYS, DOOR32.SYS, CHAIN.TXT, BBSDEV.DRP, WILDCAT, PCBOARD or RBBS). It
+talks to the caller over a serial line, a pty or a socket while the sysop
+watches on the console, keeps every player's bank in a shared player file and
+writes the month's scoreboard.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)

@@ -44,7 +44,9 @@ expected="./usr/games/craps
 ./usr/share/doc/craps/changelog.gz
 ./usr/share/doc/craps/copyright
 $(cd "$source" && for page in docs/*.md; do echo "./usr/share/doc/craps/$page.gz"; done)
+./usr/share/doc/craps/examples/BBSDEV.DRP
 ./usr/share/doc/craps/examples/CALLINFO.BBS
+./usr/share/doc/craps/examples/CHAIN.TXT
 ./usr/share/doc/craps/examples/DOOR.SYS
 ./usr/share/doc/craps/examples/DOOR32.SYS
 ./usr/share/doc/craps/examples/DORINFO1.DEF
@@ -66,7 +68,7 @@ done
 # The changelog in Debian's format, its newest entry this version.
 zcat "$root/share/doc/craps/changelog.gz" | head -1 | grep -qx "craps ($version) unstable; urgency=medium"
 cmp "$root/share/doc/craps/copyright" "$source/packaging/copyright"
-for file in craps.cfg DOOR.SYS DOOR32.SYS CALLINFO.BBS DORINFO1.DEF make-pcboard-sys; do
+for file in craps.cfg DOOR.SYS DOOR32.SYS CHAIN.TXT BBSDEV.DRP CALLINFO.BBS DORINFO1.DEF make-pcboard-sys; do
     cmp "$root/share/doc/craps/examples/$file" "$source/examples/$file"
 done
 manual=$(ls "$root"/share/man/man6/craps.6*)
