@@ -184,14 +184,14 @@ TEST(LeagueCommands, TheHubMergesAndRefusesMalformedOldAndForeignFilesChangingNo
     for (int run = 0; run < 2; ++run) {
         north.clock.Set(2026, 12, 22, 14 + run, 0, 0);
         north.dir.Write("CRAPSUSR.DAT", Record("Ann", "12-01-2026", run == 0 ? " 950" : " 990"));
-        ASSERT_EQ(north.Run("send").status, LeagueStatus::kDone);
+        ASSERT_EQ(north.Run("send").status, CommandStatus::kDone);
         sent[run] = north.dir.Read("out/craps-league/craps-21-1-101.lgs");
     }
     hub.dir.Write("in/21-1-101/craps-21-1-101.lgs", sent[1]);
     hub.dir.Write("in/21-1-101/craps-21-1-101.lgs.0", sent[0]);
     merged = hub.Run("merge");
     EXPECT_EQ(merged.line.substr(0, 17), "took 2 standings;") << merged.line;
-    EXPECT_FALSE(merged.refusals) << merged.line;
+    EXPECT_FALSE(merged.noteworthy) << merged.line;
     EXPECT_NE(hub.dir.Read("LEAGUE.TXT").find("BBS 21:1/101                     990\r\n"), std::string::npos)
         << hub.dir.Read("LEAGUE.TXT");
 }
@@ -202,15 +202,15 @@ TEST(LeagueCommands, AMergeTellsTheWorstOfWhatQueueingItsTableMet) {
     enum Member { kFine, kBusyFlag, kListIsAFolder };
     const struct {
         Member north, south;
-        LeagueStatus status;
+        CommandStatus status;
         int queued;
     } cases[] = {
-        {kFine, kFine, LeagueStatus::kDone, 2},
-        {kBusyFlag, kFine, LeagueStatus::kBusy, 1},
-        {kFine, kBusyFlag, LeagueStatus::kBusy, 1},
-        {kListIsAFolder, kBusyFlag, LeagueStatus::kFailure, 0},
-        {kBusyFlag, kListIsAFolder, LeagueStatus::kFailure, 0},
-        {kListIsAFolder, kFine, LeagueStatus::kFailure, 1},
+        {kFine, kFine, CommandStatus::kDone, 2},
+        {kBusyFlag, kFine, CommandStatus::kBusy, 1},
+        {kFine, kBusyFlag, CommandStatus::kBusy, 1},
+        {kListIsAFolder, kBusyFlag, CommandStatus::kFailure, 0},
+        {kBusyFlag, kListIsAFolder, CommandStatus::kFailure, 0},
+        {kListIsAFolder, kFine, CommandStatus::kFailure, 1},
     };
     for (const auto& c : cases) {
         Bbs hub("21:1/100", "21:1/101 21:1/102");
@@ -221,7 +221,7 @@ TEST(LeagueCommands, AMergeTellsTheWorstOfWhatQueueingItsTableMet) {
             if (member == kBusyFlag) hub.dir.Write(base + ".bsy", "");
             if (member == kListIsAFolder) ::mkdir(hub.dir.File(base + ".flo").c_str(), 0777);
         }
-        LeagueRun merged = hub.Run("merge");
+        CommandRun merged = hub.Run("merge");
         const std::string what = std::to_string(c.north) + "/" + std::to_string(c.south) + ": " + merged.line;
         EXPECT_EQ(merged.status, c.status) << what;
         EXPECT_NE(merged.line.find("queued for " + std::to_string(c.queued) + " of 2 members"), std::string::npos)
