@@ -7,11 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "common/command_run.h"
 #include "common/door.h"
+#include "game/players_command.h"
 #include "league/league_commands.h"
 #include "league/league_config.h"
 #include "platform/linux/linux_platform.h"
 #include "startup/entry.h"
+#include "startup/maintenance_command.h"
 #include "web/web_command.h"
 
 namespace {
@@ -65,12 +68,56 @@ int RunWeb(const std::vector<std::string>& words) {
     return static_cast<int>(run.status);
 }
 
+// What a sysop's command says: its report as it is, then its lines, each after the
+// command's name; on standard error when it did not go well. Quiet, only trouble.
+int Tell(const char* command, const craps::CommandRun& run, bool quiet) {
+    if (quiet && !run.WorthTelling()) return static_cast<int>(run.status);
+    if (!run.report.empty()) std::fputs(run.report.c_str(), stdout);
+    std::FILE* sink = run.status == craps::CommandStatus::kDone ? stdout : stderr;
+    std::size_t at = 0;
+    while (at < run.line.size()) {
+        std::size_t end = run.line.find('\n', at);
+        if (end == std::string::npos) end = run.line.size();
+        std::fprintf(sink, "craps %s: %s\n", command, run.line.substr(at, end - at).c_str());
+        at = end + 1;
+    }
+    return static_cast<int>(run.status);
+}
+
+// `craps players ...`: the player file looked at and mended while nodes play.
+int RunPlayers(const std::vector<std::string>& words) {
+    bool quiet = false;
+    std::vector<std::string> rest = CommandWords(words, quiet);
+    craps::LinuxFiles files;
+    craps::LinuxClock clock;
+    return Tell("players", craps::RunPlayersCommand(files, clock, rest, craps::UnixUserName()), quiet);
+}
+
+// `craps maintenance [-q] CONFIGURATION-FILE...` and `craps reset --yes CONFIGURATION-FILE...`.
+int RunNight(const std::vector<std::string>& words, bool reset) {
+    bool quiet = false;
+    std::vector<std::string> rest = CommandWords(words, quiet);
+    craps::LinuxFiles files;
+    craps::LinuxClock clock;
+    craps::SettingOf setting = [](const std::string& name) {
+        const char* value = std::getenv(name.c_str());
+        return value ? std::string(value) : std::string();
+    };
+    craps::CommandRun run = reset ? craps::RunResetCommand(files, clock, setting, rest, craps::UnixUserName())
+                                  : craps::RunMaintenanceCommand(files, clock, setting, rest, craps::UnixUserName());
+    return Tell(reset ? "reset" : "maintenance", run, quiet);
+}
+
 // What `craps --help` prints: how the door is started, and where to read more.
 constexpr const char* kUsage =
     "usage: craps CONFIGURATION-FILE   a caller's visit, as the BBS starts it\n"
     "       craps LOCAL                a test visit at this terminal\n"
     "       craps league [-q] send|merge|receive|status|forget ADDRESS\n"
     "       craps web [-q] FOLDER      the boards as a web page in FOLDER\n"
+    "       craps players list [--bank] | show NAME | set NAME bank AMOUNT\n"
+    "       craps players rename OLD NEW | delete NAME | ban NAME | unban NAME | bans\n"
+    "       craps maintenance [-q] CONFIGURATION-FILE...   the night's work, for cron\n"
+    "       craps reset --yes CONFIGURATION-FILE...        the month ended now\n"
     "       craps --help | --version\n"
     "The manual page craps(6) has the options, files and exit statuses (man 6 craps);\n"
     "README.md and docs/ in the door's documents (/usr/share/doc/craps) hook it to a BBS.\n";
@@ -95,6 +142,9 @@ int main(int argc, char** argv) {
     }
     if (std::string(argv[1]) == "league") return RunLeague(std::vector<std::string>(argv + 2, argv + argc));
     if (std::string(argv[1]) == "web") return RunWeb(std::vector<std::string>(argv + 2, argv + argc));
+    if (std::string(argv[1]) == "players") return RunPlayers(std::vector<std::string>(argv + 2, argv + argc));
+    if (std::string(argv[1]) == "maintenance") return RunNight(std::vector<std::string>(argv + 2, argv + argc), false);
+    if (std::string(argv[1]) == "reset") return RunNight(std::vector<std::string>(argv + 2, argv + argc), true);
     // Everything after the program's name is the one argument, blanks included.
     std::string argument;
     for (int i = 1; i < argc; ++i) argument += (i > 1 ? " " : "") + std::string(argv[i]);

@@ -62,7 +62,9 @@ std::string EndOfVisitLine(const Door& door, int status) {
     case static_cast<int>(ExitStatus::kReturned):
         how = local ? "The local test visit ended" : name + " went back to the BBS";
         break;
-    case static_cast<int>(ExitStatus::kRefused): how = "The door refused to start"; break;
+    case static_cast<int>(ExitStatus::kRefused):
+        how = door.visit.banned ? name + " is banned and was turned away" : "The door refused to start";
+        break;
     case static_cast<int>(ExitStatus::kFailure):
         // Said only of an entry that is there: a log that could not take it was named on
         // the line before.
@@ -72,7 +74,9 @@ std::string EndOfVisitLine(const Door& door, int status) {
     case static_cast<int>(ExitStatus::kCarrierLost):
         how = local ? "The visit was stopped by SIGHUP or SIGTERM" : name + " hung up (carrier lost)";
         break;
-    case static_cast<int>(ExitStatus::kIdle): how = name + " typed nothing for five minutes"; break;
+    case static_cast<int>(ExitStatus::kIdle):
+        how = name + " typed nothing for " + std::to_string(door.terminal.idleMinutes) + " minutes";
+        break;
     case static_cast<int>(ExitStatus::kTimeUp): how = name + "'s time ran out"; break;
     case static_cast<int>(ExitStatus::kSysopKick):
         how = local ? "The sysop ended the local test visit (F10)" : "The sysop sent " + name + " back to the BBS (F10)";
@@ -96,7 +100,7 @@ std::string VisitLogLine(const Door& door, const LocalTime& end, int status) {
         visit.playerFound ? Bank(visit.startBank) : "",
         visit.playerFound ? Bank(visit.endBank) : "",
         std::to_string(visit.betsPlayed),
-        EndWord(status),
+        status == static_cast<int>(ExitStatus::kRefused) && visit.banned ? "banned" : EndWord(status),
         std::to_string(status),
     };
     std::string text = Field(fields[0]);

@@ -15,6 +15,11 @@
 
 namespace craps {
 
+// Who runs this process, for the log of a sysop's change: the login name of the real user
+// id (its number when it has none), and under sudo the user who ran sudo as well
+// ("root (sudo from jane)").
+std::string UnixUserName();
+
 class LinuxClock : public Clock {
 public:
     LocalTime Now() override;

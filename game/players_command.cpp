@@ -1,0 +1,253 @@
+#include "game/players_command.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "common/numbers.h"
+#include "game/ban_list.h"
+#include "game/player_editor.h"
+#include "game/player_record.h"
+#include "platform/ascii_text.h"
+#include "platform/cp437.h"
+#include "terminal/caller_line.h"
+#include "terminal/exits.h"
+#include "terminal/visit_record.h"
+
+namespace craps {
+
+namespace {
+
+CommandRun Said(CommandStatus status, const std::string& line, const std::string& report = {}) {
+    return {status, line, report, false};
+}
+
+// A failure of a file as the sysop reads it, in the machine's words when it gave some;
+// read straight after the failing call.
+CommandRun FileFailed(Files& files, int code, const DoorFile& file, const std::string& what) {
+    std::string reason = files.LastFailureReason();
+    if (!reason.empty()) reason[0] = LowerCase(reason[0]);
+    if (reason.empty()) reason = ErrorMessage(code);
+    if (reason.empty()) reason = "error " + std::to_string(code);
+    return Said(CommandStatus::kFailure, FileProblem(files, file, what + ": " + reason));
+}
+
+std::string Quoted(const std::string& key) { return "\"" + ShownName(key) + "\""; }
+
+std::string Bank(const std::string& field) { return Trimmed(NumberText(NumberValue(field))); }
+
+std::string Plays(float plays) { return Trimmed(NumberText(plays)); }
+
+// Text padded with blanks to so many characters as the terminal draws them.
+std::string Column(const std::string& utf8, std::size_t width, bool right = false) {
+    std::size_t characters = 0;
+    for (unsigned char byte : utf8) characters += (byte & 0xC0) != 0x80;
+    std::string blanks(width > characters ? width - characters : 0, ' ');
+    return right ? blanks + utf8 : utf8 + blanks;
+}
+
+std::string Row(const std::string& first, const std::string& name, const std::string& bank, const std::string& date,
+                const std::string& plays) {
+    return Column(first, 6, true) + "  " + Column(name, 30) + "  " + Column(bank, 13, true) + "  " +
+           Column(date, 10) + "  " + Column(plays, 5, true) + "\n";
+}
+
+std::string Header(const char* first) { return Row(first, "NAME", "BANK", "LAST PLAY", "PLAYS"); }
+
+std::string RowOf(long first, const PlayerRecord& record) {
+    return Row(std::to_string(first), ShownName(record.name), Bank(record.bank), PrintableText(record.date),
+               Plays(record.plays));
+}
+
+// Then the file's other fields, one a line, for `show`.
+std::string Shown(const FiledPlayer& player, bool banned) {
+    const PlayerRecord& record = player.record;
+    return "name        " + ShownName(record.name) + "\n" + "record      " + std::to_string(player.number) + " of " +
+           kPlayerFile + "\n" + "bank        " + Bank(record.bank) + "\n" + "last play   " +
+           PrintableText(record.date) + "\n" + "plays then  " + Plays(record.plays) + "\n" + "banned      " +
+           (banned ? "yes" : "no") + "\n";
+}
+
+CommandRun List(Files& files, bool byBank) {
+    std::string report = Header(byBank ? "PLACE" : "RECORD");
+    std::size_t count = 0;
+    if (!byBank) {
+        int failure = EachPlayer(files, [&](const FiledPlayer& player) {
+            report += RowOf(player.number, player.record);
+            ++count;
+            return true;
+        });
+        if (failure) return FileFailed(files, failure, PlayerFile(), "cannot be read");
+    } else {
+        // Best first, of equal banks the one filed first, as the scoreboard ranks them.
+        std::vector<std::pair<float, PlayerRecord>> players;
+        int failure = EachPlayer(files, [&](const FiledPlayer& player) {
+            players.emplace_back(BankValue(player.record.bank), player.record);
+            return true;
+        });
+        if (failure) return FileFailed(files, failure, PlayerFile(), "cannot be read");
+        std::stable_sort(players.begin(), players.end(),
+                         [](const auto& a, const auto& b) { return a.first > b.first; });
+        for (const auto& [bank, record] : players) report += RowOf(static_cast<long>(++count), record);
+    }
+    return Said(CommandStatus::kDone, std::to_string(count) + (count == 1 ? " player" : " players") + " in " +
+                                          kPlayerFile,
+                report);
+}
+
+// The change's line for the sysop, and the same in the visit log with who made it.
+CommandRun Logged(Files& files, Clock& clock, const std::string& user, const std::string& change) {
+    if (int failure = LogSysopChange(files, clock, "players", user, change))
+        return FileFailed(files, failure, {"visit log", kVisitLog, true},
+                          "cannot be written, so this change is in no log (it was made)");
+    return Said(CommandStatus::kDone, change);
+}
+
+CommandRun Edited(Files& files, Clock& clock, const std::string& user, const PlayerEdit& edit,
+                  const std::string& change) {
+    if (edit.failure) return FileFailed(files, edit.failure, PlayerFile(), "could not be changed");
+    if (!edit.refusal.empty()) return Said(CommandStatus::kRefused, edit.refusal + "; nothing was changed");
+    return Logged(files, clock, user, change);
+}
+
+CommandRun Ban(Files& files, Clock& clock, const std::string& user, const std::string& key, bool ban) {
+    std::string line;
+    CommandStatus status = CommandStatus::kDone;
+    bool changed = false;
+    int failure = WithPlayerFileLocked(files, [&]() {
+        std::vector<std::string> keys;
+        if (int readFailure = ReadBanList(files, keys)) return readFailure;
+        bool listed = OnBanList(keys, key);
+        if (listed == ban) {
+            line = Quoted(key) + (ban ? " is banned already" : " is not banned") + "; nothing was changed";
+            return error::kNone;
+        }
+        if (ban)
+            keys.push_back(key);
+        else
+            keys.erase(std::remove(keys.begin(), keys.end(), key), keys.end());
+        bool inPlace = false;
+        if (int writeFailure = files.Kept().Replace(kBanFile, BanListText(keys), inPlace)) return writeFailure;
+        files.Kept().ShareWithFolder(kBanFile, ".");
+        changed = true;
+        line = ban ? "banned " + Quoted(key) + ": the door turns the player away from the next visit on"
+                   : "unbanned " + Quoted(key);
+        return error::kNone;
+    });
+    if (failure) return FileFailed(files, failure, BanFile(), "could not be changed");
+    if (!changed) return Said(status, line);
+    return Logged(files, clock, user, line);
+}
+
+CommandRun Bans(Files& files) {
+    std::vector<std::string> keys;
+    if (int failure = ReadBanList(files, keys)) return FileFailed(files, failure, BanFile(), "cannot be read");
+    std::string report;
+    for (const std::string& key : keys) report += ShownName(key) + "\n";
+    return Said(CommandStatus::kDone, std::to_string(keys.size()) + (keys.size() == 1 ? " name" : " names") +
+                                          " in " + kBanFile,
+                report);
+}
+
+// A valid UTF-8 character at the text's front, its length and its code; 0 when none.
+std::size_t Utf8Character(std::string_view text, char32_t& code) {
+    auto byte = static_cast<unsigned char>(text[0]);
+    std::size_t length = byte < 0x80 ? 1 : byte >= 0xC2 && byte < 0xE0 ? 2 : byte >= 0xE0 && byte < 0xF0 ? 3 : 0;
+    if (length == 0 || text.size() < length) return 0;
+    code = length == 1 ? byte : length == 2 ? byte & 0x1F : byte & 0x0F;
+    for (std::size_t i = 1; i < length; ++i) {
+        auto next = static_cast<unsigned char>(text[i]);
+        if ((next & 0xC0) != 0x80) return 0;
+        code = (code << 6) | (next & 0x3F);
+    }
+    if (length == 3 && code < 0x800) return 0;
+    return length;
+}
+
+}  // namespace
+
+std::string TypedName(const std::string& typed) {
+    std::string bytes;
+    for (std::string_view rest = typed; !rest.empty();) {
+        char32_t code = 0;
+        std::size_t length = Utf8Character(rest, code);
+        int byte = length ? UnicodeToCp437(code) : -1;
+        if (length == 1 && code < 0x80) byte = static_cast<int>(code);  // controls stay, to be made printable
+        if (byte < 0) {
+            bytes = typed;  // not UTF-8, or a character the PC has not: the bytes as typed
+            break;
+        }
+        bytes += static_cast<char>(byte);
+        rest.remove_prefix(length);
+    }
+    return PrintableText(bytes);
+}
+
+std::string ShownName(const std::string& name) { return Utf8FromCp437(PrintableText(WithoutTrailingBlanks(name))); }
+
+std::string SysopLogLine(const LocalTime& now, const std::string& command, const std::string& user,
+                         const std::string& change) {
+    return IsoTime(now) + "\t" + command + "\t" + ControlsReplaced(user, '?') + "\t" + ControlsReplaced(change, ' ');
+}
+
+int LogSysopChange(Files& files, Clock& clock, const std::string& command, const std::string& user,
+                   const std::string& change) {
+    int failure = files.Kept().Append(kVisitLog, SysopLogLine(clock.Now(), command, user, change) + "\n");
+    if (!failure) files.Kept().ShareWithFolder(kVisitLog, ".");
+    return failure;
+}
+
+CommandRun RunPlayersCommand(Files& files, Clock& clock, const std::vector<std::string>& words,
+                             const std::string& user) {
+    auto is = [&](const char* command, std::size_t count) {
+        return !words.empty() && words[0] == command && words.size() == count;
+    };
+    if (is("list", 1) || (is("list", 2) && words[1] == "--bank")) return List(files, words.size() == 2);
+    if (is("bans", 1)) return Bans(files);
+    if (words.size() < 2) return Said(CommandStatus::kRefused, kPlayersUsage);
+    const std::string key = PlayerKey(TypedName(words[1]));
+    if (is("show", 2)) {
+        FiledPlayer player;
+        if (int failure = FindPlayer(files, key, player))
+            return FileFailed(files, failure, PlayerFile(), "cannot be read");
+        std::vector<std::string> banned;
+        if (int failure = ReadBanList(files, banned)) return FileFailed(files, failure, BanFile(), "cannot be read");
+        if (player.number == 0)
+            return Said(CommandStatus::kRefused, "nobody is filed as " + Quoted(key) + " in " + kPlayerFile +
+                                                     (OnBanList(banned, key) ? " (the name is banned)" : ""));
+        return Said(CommandStatus::kDone, "", Shown(player, OnBanList(banned, key)));
+    }
+    if (is("set", 4) && words[2] == "bank") {
+        std::string why;
+        std::string field = BankField(words[3], why);
+        if (field.empty()) return Said(CommandStatus::kRefused, why + "; nothing was changed");
+        PlayerEdit edit = SetPlayerBank(files, key, field);
+        return Edited(files, clock, user, edit,
+                      "set the bank of " + Quoted(key) + " to " + Bank(field) + " (was " + Bank(edit.before.record.bank) +
+                          ")");
+    }
+    if (is("rename", 3)) {
+        const std::string newName = TypedName(words[2]);
+        if (std::string problem = NameProblem(WithoutTrailingBlanks(newName)); !problem.empty())
+            return Said(CommandStatus::kRefused, problem + "; nothing was changed");
+        const std::string newKey = PlayerKey(newName);
+        if (newKey == key) return Said(CommandStatus::kRefused, "the two names are the same; nothing was changed");
+        PlayerEdit edit = RenamePlayer(files, key, newKey);
+        return Edited(files, clock, user, edit, "renamed " + Quoted(key) + " to " + Quoted(newKey));
+    }
+    if (is("delete", 2)) {
+        PlayerEdit edit = DeletePlayer(files, key);
+        const PlayerRecord& gone = edit.before.record;
+        return Edited(files, clock, user, edit,
+                      "deleted " + Quoted(key) + " (record " + std::to_string(edit.before.number) + ", bank " +
+                          Bank(gone.bank) + ", last play " + PrintableText(gone.date) + ", plays " + Plays(gone.plays) +
+                          ")");
+    }
+    if (is("ban", 2) || is("unban", 2)) {
+        if (std::string problem = NameProblem(WithoutTrailingBlanks(key)); !problem.empty())
+            return Said(CommandStatus::kRefused, problem + "; nothing was changed");
+        return Ban(files, clock, user, key, words[0] == "ban");
+    }
+    return Said(CommandStatus::kRefused, kPlayersUsage);
+}
+
+}  // namespace craps
