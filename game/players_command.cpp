@@ -165,7 +165,9 @@ std::size_t Utf8Character(std::string_view text, char32_t& code) {
 
 }  // namespace
 
-std::string TypedName(const std::string& typed) {
+std::string TypedName(const std::string& typed) { return PrintableText(TypedBytes(typed)); }
+
+std::string TypedBytes(const std::string& typed) {
     std::string bytes;
     for (std::string_view rest = typed; !rest.empty();) {
         char32_t code = 0;
@@ -179,7 +181,7 @@ std::string TypedName(const std::string& typed) {
         bytes += static_cast<char>(byte);
         rest.remove_prefix(length);
     }
-    return PrintableText(bytes);
+    return bytes;
 }
 
 std::string ShownName(const std::string& name) { return Utf8FromCp437(PrintableText(WithoutTrailingBlanks(name))); }
@@ -226,7 +228,9 @@ CommandRun RunPlayersCommand(Files& files, Clock& clock, const std::vector<std::
                           ")");
     }
     if (is("rename", 3)) {
-        const std::string newName = TypedName(words[2]);
+        // The new name is checked as typed: its control characters would be filed in
+        // caret form, a name no drop file gives.
+        const std::string newName = TypedBytes(words[2]);
         if (std::string problem = NameProblem(WithoutTrailingBlanks(newName)); !problem.empty())
             return Said(CommandStatus::kRefused, problem + "; nothing was changed");
         const std::string newKey = PlayerKey(newName);

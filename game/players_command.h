@@ -28,6 +28,8 @@ CommandRun RunPlayersCommand(Files& files, Clock& clock, const std::vector<std::
 // where every character has a byte there, anything else taken byte for byte; then made
 // printable, as a caller's name from a drop file is.
 std::string TypedName(const std::string& typed);
+// The same before it is made printable.
+std::string TypedBytes(const std::string& typed);
 // A name from the file as the sysop's terminal shows it: its blanks at the end left off,
 // code page 437 as UTF-8.
 std::string ShownName(const std::string& name);

@@ -41,6 +41,12 @@ std::string Bank(float bank) {
     return text;
 }
 
+// "five minutes", as a sentence says a small number.
+std::string MinutesInWords(int minutes) {
+    static const char* const kWords[] = {"two", "three", "four", "five", "six", "seven", "eight", "nine", "ten"};
+    return (minutes >= 2 && minutes <= 10 ? kWords[minutes - 2] : std::to_string(minutes)) + " minutes";
+}
+
 }  // namespace
 
 std::string IsoTime(const LocalTime& time) {
@@ -75,7 +81,7 @@ std::string EndOfVisitLine(const Door& door, int status) {
         how = local ? "The visit was stopped by SIGHUP or SIGTERM" : name + " hung up (carrier lost)";
         break;
     case static_cast<int>(ExitStatus::kIdle):
-        how = name + " typed nothing for " + std::to_string(door.terminal.idleMinutes) + " minutes";
+        how = name + " typed nothing for " + MinutesInWords(door.terminal.idleMinutes);
         break;
     case static_cast<int>(ExitStatus::kTimeUp): how = name + "'s time ran out"; break;
     case static_cast<int>(ExitStatus::kSysopKick):
