@@ -148,41 +148,11 @@ CommandRun Bans(Files& files) {
                 report);
 }
 
-// A valid UTF-8 character at the text's front, its length and its code; 0 when none.
-std::size_t Utf8Character(std::string_view text, char32_t& code) {
-    auto byte = static_cast<unsigned char>(text[0]);
-    std::size_t length = byte < 0x80 ? 1 : byte >= 0xC2 && byte < 0xE0 ? 2 : byte >= 0xE0 && byte < 0xF0 ? 3 : 0;
-    if (length == 0 || text.size() < length) return 0;
-    code = length == 1 ? byte : length == 2 ? byte & 0x1F : byte & 0x0F;
-    for (std::size_t i = 1; i < length; ++i) {
-        auto next = static_cast<unsigned char>(text[i]);
-        if ((next & 0xC0) != 0x80) return 0;
-        code = (code << 6) | (next & 0x3F);
-    }
-    if (length == 3 && code < 0x800) return 0;
-    return length;
-}
-
 }  // namespace
 
 std::string TypedName(const std::string& typed) { return PrintableText(TypedBytes(typed)); }
 
-std::string TypedBytes(const std::string& typed) {
-    std::string bytes;
-    for (std::string_view rest = typed; !rest.empty();) {
-        char32_t code = 0;
-        std::size_t length = Utf8Character(rest, code);
-        int byte = length ? UnicodeToCp437(code) : -1;
-        if (length == 1 && code < 0x80) byte = static_cast<int>(code);  // controls stay, to be made printable
-        if (byte < 0) {
-            bytes = typed;  // not UTF-8, or a character the PC has not: the bytes as typed
-            break;
-        }
-        bytes += static_cast<char>(byte);
-        rest.remove_prefix(length);
-    }
-    return bytes;
-}
+std::string TypedBytes(const std::string& typed) { return Cp437FromUtf8(typed); }
 
 std::string ShownName(const std::string& name) { return Utf8FromCp437(PrintableText(WithoutTrailingBlanks(name))); }
 

@@ -5,6 +5,7 @@
 
 #include "common/numbers.h"
 #include "platform/ascii_text.h"
+#include "platform/cp437.h"
 #include "startup/configuration.h"
 #include "startup/entry.h"
 #include "startup/needed_file.h"
@@ -308,8 +309,9 @@ std::string AliasOfTheBbs(Door& door) {
     std::string path = door.platform.Setting("BBSDEV_DRP");
     std::string bytes;
     if (path.empty() || door.files().ReadAtMost(path, 64 * 1024, bytes) != error::kNone) return {};
+    // The file is UTF-8; the door's names are code page 437.
     std::vector<std::string> lines = TextLines(bytes);
-    return lines.size() >= 4 ? lines[3] : std::string();
+    return lines.size() >= 4 ? Cp437FromUtf8(lines[3]) : std::string();
 }
 
 // With CRAPS_NAME=alias the caller is filed and shown under the handle, and a drop file

@@ -220,12 +220,15 @@ TEST(AliasNames, AnAliasNamedBbsShowsAndPublishesOnlyTheAlias) {
         const char* doorType;
         std::string dropFile;
         std::string bbsdev;  // line 4 the handle, when there is one
+        std::string filed;   // the handle as the door files it, in code page 437
     } cases[] = {
-        {"DOOR.SYS", "DOOR.SYS", LongDoorSys("Jane Q Caller", "Nightjar"), ""},
+        {"DOOR.SYS", "DOOR.SYS", LongDoorSys("Jane Q Caller", "Nightjar"), "", "Nightjar"},
         {"DOOR32.SYS", "DOOR32.SYS",
-         "2\r\n0\r\n2400\r\nThe Pit 1.0\r\n7\r\nJane Q Caller\r\nNightjar\r\n20\r\n30\r\n0\r\n1\r\n", ""},
+         "2\r\n0\r\n2400\r\nThe Pit 1.0\r\n7\r\nJane Q Caller\r\nNightjar\r\n20\r\n30\r\n0\r\n1\r\n", "",
+         "Nightjar"},
+        // BBSDEV.DRP is UTF-8: its handle is filed in the door's code page 437.
         {"PCBOARD and BBSDEV.DRP", "PCBOARD", pcboard,
-         "1.0\r\nsocket\r\n5\r\nNightjar\r\nkey\r\n80\r\n25\r\nY\r\nN\r\n\r\n\r\nIBM437\r\n"},
+         "1.0\r\nsocket\r\n5\r\nNightjär\r\nkey\r\n80\r\n25\r\nY\r\nN\r\n\r\n\r\nIBM437\r\n", "Nightj\x84r"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -254,7 +257,7 @@ TEST(AliasNames, AnAliasNamedBbsShowsAndPublishesOnlyTheAlias) {
             } catch (const VisitEnded& ended) {
                 EXPECT_EQ(ended.status, ExitStatus::kReturned);
             }
-            EXPECT_EQ(door.screen().RowText(24, 2, 9), "Nightjar") << "the status line";
+            EXPECT_EQ(door.screen().RowText(24, 2, 9), c.filed) << "the status line";
         }
         ASSERT_EQ(RunMaintenanceCommand(bbs.files, bbs.clock, bbs.setting, {"craps.cfg"}, "cron").status,
                   CommandStatus::kDone);
@@ -265,8 +268,9 @@ TEST(AliasNames, AnAliasNamedBbsShowsAndPublishesOnlyTheAlias) {
         for (const std::string& bytes : published) {
             EXPECT_FALSE(Has(bytes, "Jane")) << bytes;
         }
-        EXPECT_EQ(bbs.dir.Read(kPlayerFile).substr(0, kNameWidth), PlayerKey("Nightjar"));
-        for (std::size_t i = 1; i < 7; ++i) EXPECT_TRUE(Has(published[i], "Nightjar")) << published[i];
+        EXPECT_EQ(bbs.dir.Read(kPlayerFile).substr(0, kNameWidth), PlayerKey(c.filed));
+        for (std::size_t i = 1; i < 4; ++i) EXPECT_TRUE(Has(published[i], c.filed)) << published[i];
+        for (std::size_t i = 4; i < 6; ++i) EXPECT_TRUE(Has(published[i], "Nightj")) << published[i];
         for (const std::string& warning : platform.warnings) EXPECT_FALSE(Has(warning, "Jane")) << warning;
     }
 }
