@@ -63,7 +63,8 @@ std::string Configuration(const std::string& dropFile) {
 
 // `craps players WORDS` in the folder, as the sysop types it: its output and status.
 std::pair<std::string, int> Players(const TempDir& dir, const std::vector<std::string>& words) {
-    std::string command = "cd " + Quote(dir.Path()) + " && " + Quote(CRAPS_BINARY) + " players";
+    // Whoever runs the tests, named alone in the log (a run under sudo would add its user).
+    std::string command = "cd " + Quote(dir.Path()) + " && env -u SUDO_USER " + Quote(CRAPS_BINARY) + " players";
     for (const std::string& word : words) command += " " + Quote(word);
     std::string output = Capture(command + " 2>&1; echo \"status $?\"");
     std::size_t at = output.rfind("status ");
@@ -211,6 +212,8 @@ TEST(PlayersWhileNodesPlay, EveryChangeLandsNoRecordIsLostOrTornAndEachIsLogged)
               << " visits played\n";
 
     // The log: a line for each visit, and each change with the user who made it.
+    std::string user = Capture("id -un");
+    user.erase(user.find_last_not_of("\n") + 1);
     const std::string log = dir.Read("CRAPS.LOG");
     int visitLines = 0, changeLines = 0;
     for (std::size_t at = 0; at < log.size();) {
@@ -218,11 +221,11 @@ TEST(PlayersWhileNodesPlay, EveryChangeLandsNoRecordIsLostOrTornAndEachIsLogged)
         std::string line = log.substr(at, end - at);
         at = end + 1;
         if (Has(line, "\treturned\t0")) ++visitLines;
-        if (Has(line, "\tplayers\troot\t")) ++changeLines;
+        if (Has(line, "\tplayers\t" + user + "\t")) ++changeLines;
     }
     EXPECT_EQ(visitLines, allVisits);
     EXPECT_EQ(changeLines, static_cast<int>(changes.size()));
-    for (const std::string& line : changes) EXPECT_TRUE(Has(log, "\tplayers\troot\t" + line + "\n")) << line;
+    for (const std::string& line : changes) EXPECT_TRUE(Has(log, "\tplayers\t" + user + "\t" + line + "\n")) << line;
 
     // Refusals leave the player file byte-equal, and nothing in the log.
     const std::string before = dir.Read("CRAPSUSR.DAT");
