@@ -1,30 +1,29 @@
 #pragma once
 
-// What a sysop's command that runs without a visit (`craps players`, `craps maintenance`,
-// `craps reset`) hands back: its exit status, the lines it prints, and whether a quiet
-// run (-q, for cron, which mails whatever a command prints) must still say them.
+// How a run of one of the door's commands without a visit ended (`craps league ...`,
+// `craps web ...`): its exit status and the one line it says. Every command ends with
+// these statuses, and whatever it calls below (the league's queueing, the page's reading)
+// reports with them.
 
 #include <string>
 
 namespace craps {
 
-// The statuses of the league's and the web page's commands, the same numbers.
+// A command's exit status, as the manual page gives them.
 enum class CommandStatus : int {
     kDone = 0,
-    kRefused = 1,  // words the command does not take, or a change it will not make
+    kRefused = 1,  // no such command or argument, no league, a configuration that cannot be used, the wrong BBS
     kFailure = 2,  // a file that could not be read or written
-    kBusy = 3,     // binkd was sending to the same system; run it again later
+    kBusy = 3,     // binkd was sending to the same system; nothing changed, run it again later
 };
 
 struct CommandRun {
     CommandStatus status = CommandStatus::kDone;
-    // The lines for the sysop, each without its line end, joined by "\n".
-    std::string line;
-    // Printed as it is, before the line, on standard output: a list or a record.
-    std::string report;
-    bool worthTelling = false;  // something a quiet run must say although it went well
+    std::string line;         // the one line for the sysop (some commands: a line for each of many)
+    bool noteworthy = false;  // a file refused or left off: worth telling even when the run went well
 
-    bool WorthTelling() const { return status != CommandStatus::kDone || worthTelling; }
+    // Whether a quiet run (-q, for cron, which mails what a command prints) says its line.
+    bool WorthTelling() const { return status != CommandStatus::kDone || noteworthy; }
 };
 
 }  // namespace craps

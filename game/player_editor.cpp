@@ -7,6 +7,8 @@
 #include "common/numbers.h"
 #include "game/player_record.h"
 #include "platform/ascii_text.h"
+#include "platform/cp437.h"
+#include "terminal/caller_line.h"
 
 namespace craps {
 
@@ -108,6 +110,12 @@ std::string NameProblem(std::string_view name) {
     }
     return {};
 }
+
+std::string TypedName(const std::string& typed) { return PrintableText(TypedBytes(typed)); }
+
+std::string TypedBytes(const std::string& typed) { return Cp437FromUtf8(typed); }
+
+std::string ShownName(const std::string& name) { return Utf8FromCp437(PrintableText(WithoutTrailingBlanks(name))); }
 
 int EachPlayer(Files& files, const std::function<bool(const FiledPlayer&)>& visit) {
     std::string start;

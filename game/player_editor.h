@@ -39,6 +39,16 @@ std::string BankField(std::string_view amount, std::string& why);
 // characters, the first no blank.
 std::string NameProblem(std::string_view name);
 
+// A name typed at the sysop's terminal as the door files it: UTF-8 made code page 437
+// where every character has a byte there, anything else taken byte for byte; then made
+// printable, as a caller's name from a drop file is.
+std::string TypedName(const std::string& typed);
+// The same before it is made printable.
+std::string TypedBytes(const std::string& typed);
+// A name from the file as the sysop's terminal shows it: its blanks at the end left off,
+// code page 437 as UTF-8.
+std::string ShownName(const std::string& name);
+
 // Each record in the file's order, under the shared lock; visit returns false to stop.
 int EachPlayer(Files& files, const std::function<bool(const FiledPlayer&)>& visit);
 // The first record filed under the key (the 30-byte name), as the door finds a caller;

@@ -114,6 +114,19 @@ std::string VisitLogLine(const Door& door, const LocalTime& end, int status) {
     return text;
 }
 
+std::string SysopLogLine(const LocalTime& now, const std::string& command, const std::string& user,
+                         const std::string& change) {
+    return IsoTime(now) + "\t" + command + "\t" + ControlsReplaced(user, '?') + "\t" + ControlsReplaced(change, ' ');
+}
+
+int LogSysopChange(Files& files, const LocalTime& now, const std::string& command, const std::string& user,
+                   const std::string& change) {
+    int failure = files.Kept().Append(kVisitLog, SysopLogLine(now, command, user, change) + "\n");
+    // A run as root leaves the log to the folder's owner, whose nodes append to it.
+    if (!failure) files.Kept().ShareWithFolder(kVisitLog, ".");
+    return failure;
+}
+
 void RecordVisitEnd(Door& door) {
     door.platform.SetEndingHook([&door](int status) {
         LocalTime end = door.platform.TheClock().Now();

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "commands/door_commands.h"
 #include "game/ban_list.h"
 #include "game/player_editor.h"
 #include "game/player_record.h"
-#include "game/players_command.h"
 #include "platform/fake/fake_platform.h"
 #include "platform/linux/linux_files.h"
 #include "terminal/visit_record.h"
@@ -31,6 +31,10 @@ std::string Players() {
            Record(kZoe, " 40");
 }
 
+CommandRun Players(Files& files, Clock& clock, const std::vector<std::string>& words) {
+    return RunCommand(*FindCommand(DoorCommands(), "players"), words, files, clock, {"", "", "jane"});
+}
+
 struct Folder {
     TempDir dir;
     LinuxFiles files{dir.Path()};
@@ -39,7 +43,7 @@ struct Folder {
         clock.Set(2027, 1, 2, 6, 30, 0);
         dir.Write(kPlayerFile, Players());
     }
-    CommandRun Run(const std::vector<std::string>& words) { return RunPlayersCommand(files, clock, words, "jane"); }
+    CommandRun Run(const std::vector<std::string>& words) { return Players(files, clock, words); }
 };
 
 TEST(PlayersCommand, EachChangeLandsInPlaceAndIsLoggedWithItsUser) {
@@ -121,34 +125,36 @@ TEST(PlayersCommand, ARefusedChangeLeavesEveryFileByteEqual) {
     TempDir empty;
     LinuxFiles files(empty.Path());
     FakeClock clock;
-    EXPECT_EQ(RunPlayersCommand(files, clock, {"delete", "Ann"}, "jane").status, CommandStatus::kRefused);
-    EXPECT_EQ(RunPlayersCommand(files, clock, {"list"}, "jane").line, "0 players in CRAPSUSR.DAT");
+    EXPECT_EQ(Players(files, clock, {"delete", "Ann"}).status, CommandStatus::kRefused);
+    EXPECT_EQ(Players(files, clock, {"list"}).line,
+              "0 players in CRAPSUSR.DAT\nRECORD  NAME                                     BANK  LAST PLAY   PLAYS");
     EXPECT_FALSE(empty.Exists(kPlayerFile));
 }
 
 TEST(PlayersCommand, ListsInTheFilesOrderOrByBankAndShowsOnePlayer) {
     Folder folder;
     CommandRun list = folder.Run({"list"});
-    EXPECT_EQ(list.line, "4 players in CRAPSUSR.DAT");
-    EXPECT_EQ(list.report,
+    EXPECT_EQ(list.line,
+              "4 players in CRAPSUSR.DAT\n"
               "RECORD  NAME                                     BANK  LAST PLAY   PLAYS\n"
               "     1  Ann                                       900  01-02-2027      1\n"
               "     2  Bob                                       250  01-01-2027      2\n"
               "     3  Cy                                      262.5  01-02-2027      1\n"
-              "     4  Zoë                                        40  01-02-2027      1\n");
+              "     4  Zoë                                        40  01-02-2027      1");
     folder.dir.Write(kPlayerFile, Players() + Record("Dee", " 900"));  // tied with Ann, filed after her
     CommandRun byBank = folder.Run({"list", "--bank"});
-    EXPECT_EQ(byBank.report,
+    EXPECT_EQ(byBank.line,
+              "5 players in CRAPSUSR.DAT\n"
               " PLACE  NAME                                     BANK  LAST PLAY   PLAYS\n"
               "     1  Ann                                       900  01-02-2027      1\n"
               "     2  Dee                                       900  01-02-2027      1\n"
               "     3  Cy                                      262.5  01-02-2027      1\n"
               "     4  Bob                                       250  01-01-2027      2\n"
-              "     5  Zoë                                        40  01-02-2027      1\n");
+              "     5  Zoë                                        40  01-02-2027      1");
     ASSERT_EQ(folder.Run({"ban", "Cy"}).status, CommandStatus::kDone);
-    EXPECT_EQ(folder.Run({"show", "Cy"}).report,
-              "name        Cy\nrecord      3 of CRAPSUSR.DAT\nbank        262.5\nlast play   01-02-2027\n"
-              "plays then  1\nbanned      yes\n");
+    EXPECT_EQ(folder.Run({"show", "Cy"}).line,
+              "\"Cy\", record 3 of CRAPSUSR.DAT\nname        Cy\nrecord      3 of CRAPSUSR.DAT\nbank        262.5\n"
+              "last play   01-02-2027\nplays then  1\nbanned      yes");
 }
 
 TEST(PlayersCommand, BansAreAFileOfTheirOwnMatchedAsTheDoorMatchesACaller) {
@@ -171,7 +177,7 @@ TEST(PlayersCommand, BansAreAFileOfTheirOwnMatchedAsTheDoorMatchesACaller) {
     EXPECT_TRUE(OnBanList(keys, "Mallory" + std::string(30, ' ')));
     EXPECT_FALSE(OnBanList(keys, "mallory"));
     EXPECT_TRUE(OnBanList(keys, kZoe));
-    EXPECT_EQ(folder.Run({"bans"}).report, "Mallory\nZoë\n");
+    EXPECT_EQ(folder.Run({"bans"}).line, "2 names in CRAPSBAN.TXT\nMallory\nZoë");
     EXPECT_EQ(folder.Run({"unban", "Mallory"}).line, "unbanned \"Mallory\"");
     EXPECT_EQ(folder.dir.Read(kBanFile), kZoe + "\n");
     const std::string log = folder.dir.Read(kVisitLog);

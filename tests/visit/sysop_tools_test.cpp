@@ -15,7 +15,7 @@
 #include "platform/fake/fake_platform.h"
 #include "platform/linux/linux_files.h"
 #include "startup/entry.h"
-#include "startup/maintenance_command.h"
+#include "commands/door_commands.h"
 #include "terminal/visit_record.h"
 #include "tests/support/door_fixture.h"
 
@@ -36,8 +36,7 @@ struct Bbs {
     TempDir dir;
     LinuxFiles files{dir.Path()};
     FakeClock clock;
-    std::map<std::string, std::string> settings;
-    SettingOf setting = [this](const std::string& name) { return settings.count(name) ? settings[name] : ""; };
+    CommandSettings settings{"", "", "cron"};
 
     Bbs() {
         dir.Write("craps.cfg", kConfiguration);
@@ -47,9 +46,12 @@ struct Bbs {
     void JoinLeague() {
         dir.Write("league.cfg", "league Test League\nbbs The Pit\naddress 21:1/101\nhub 21:1/100\noutbound " +
                                     dir.File("out") + "\ninbound " + dir.File("in") + "\n");
-        settings[kWebSetting] = dir.File("www");
+        settings.web = dir.File("www");
     }
-    CommandRun Maintenance() { return RunMaintenanceCommand(files, clock, setting, {"craps.cfg"}, "cron"); }
+    CommandRun Run(const char* command, const std::vector<std::string>& words) {
+        return RunCommand(*FindCommand(DoorCommands(), command), words, files, clock, settings);
+    }
+    CommandRun Maintenance() { return Run("maintenance", {"craps.cfg"}); }
     // The files a run may change, by name.
     std::map<std::string, std::string> Files() const {
         std::map<std::string, std::string> bytes;
@@ -143,7 +145,7 @@ TEST(Maintenance, AWrongClockOrAnUnusableConfigurationChangesNothing) {
     };
     bbs.dir.Write("short.cfg", "The Pit BBS\r\nJohn\r\n");
     for (const auto& c : cases) {
-        CommandRun refused = RunMaintenanceCommand(bbs.files, bbs.clock, bbs.setting, c.words, "cron");
+        CommandRun refused = bbs.Run("maintenance", c.words);
         EXPECT_EQ(refused.status, c.status) << refused.line;
         EXPECT_EQ(refused.line, c.line);
     }
@@ -155,12 +157,11 @@ TEST(Reset, EndsTheMonthNowArchivedAsTheHandOverArchivesIt) {
     const std::string january = Record("Ann", "01-05-2027", " 900") + Record("Bob", "01-14-2027", " 150");
     bbs.dir.Write(kPlayerFile, january);
     bbs.clock.Set(2027, 1, 15, 12, 0, 0);
-    EXPECT_EQ(RunResetCommand(bbs.files, bbs.clock, bbs.setting, {"craps.cfg"}, "jane").status,
-              CommandStatus::kRefused)
-        << "not without --yes";
+    bbs.settings.user = "jane";
+    EXPECT_EQ(bbs.Run("reset", {"craps.cfg"}).status, CommandStatus::kRefused) << "not without --yes";
     EXPECT_EQ(bbs.dir.Read(kPlayerFile), january);
 
-    CommandRun reset = RunResetCommand(bbs.files, bbs.clock, bbs.setting, {"--yes", "craps.cfg"}, "jane");
+    CommandRun reset = bbs.Run("reset", {"--yes", "craps.cfg"});
     EXPECT_EQ(reset.status, CommandStatus::kDone) << reset.line;
     EXPECT_EQ(reset.line,
               "ended the month now: kept CRAPSUSR.2027-01, champion Ann\n"
@@ -259,8 +260,7 @@ TEST(AliasNames, AnAliasNamedBbsShowsAndPublishesOnlyTheAlias) {
             }
             EXPECT_EQ(door.screen().RowText(24, 2, 9), c.filed) << "the status line";
         }
-        ASSERT_EQ(RunMaintenanceCommand(bbs.files, bbs.clock, bbs.setting, {"craps.cfg"}, "cron").status,
-                  CommandStatus::kDone);
+        ASSERT_EQ(bbs.Maintenance().status, CommandStatus::kDone);
         const std::string published[] = {bbs.dir.Read(kPlayerFile),        bbs.dir.Read("SCORES.TXT"),
                                          bbs.dir.Read("SCORES.ANS"),       bbs.dir.Read(kVisitLog),
                                          bbs.dir.Read("www/index.html"),   bbs.dir.Read("www/scores.json"),

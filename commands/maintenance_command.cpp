@@ -1,22 +1,29 @@
-#include "startup/maintenance_command.h"
-
+// `craps maintenance`: the night's work for cron or the BBS's timed event, and `craps
+// reset`: the month ended now. Neither needs a visit, and both are safe while nodes play.
+//
+// maintenance hands the month over at its first run in a new month, as the first visit of
+// the month would, rewrites the scoreboard files of each configuration from the player
+// file, then runs what the sysop has set up: the league's receive and send at a member, its
+// merge at the hub (league.cfg or CRAPS_LEAGUE), and the web page (CRAPS_WEB names its
+// folder), each as its own command runs, under its own lock. A second run the same night
+// hands nothing over.
 #include <algorithm>
+#include <iterator>
 #include <set>
 
+#include "commands/command_door.h"
+#include "commands/door_commands.h"
+#include "common/errors.h"
 #include "game/month_hand_over.h"
+#include "game/months.h"
+#include "game/player_editor.h"
 #include "game/player_record.h"
-#include "game/players_command.h"
 #include "game/scoreboard.h"
 #include "game/top_five.h"
-#include "league/league_commands.h"
 #include "league/league_config.h"
 #include "league/league_folders.h"
 #include "platform/ascii_text.h"
-#include "startup/configuration.h"
-#include "terminal/exits.h"
 #include "terminal/visit_record.h"
-#include "web/web_boards.h"
-#include "web/web_command.h"
 
 namespace craps {
 
@@ -39,12 +46,17 @@ CommandStatus Worse(CommandStatus one, CommandStatus other) {
 // The lines of a run, one a step, and the worst status among them.
 struct Steps {
     CommandRun run;
-    void Add(CommandStatus status, const std::string& line, bool worthTelling = false) {
+    void Add(CommandStatus status, const std::string& line, bool noteworthy = false) {
         run.status = Worse(run.status, status);
-        run.worthTelling = run.worthTelling || worthTelling;
+        run.noteworthy = run.noteworthy || noteworthy;
         run.line += (run.line.empty() ? "" : "\n") + line;
     }
 };
+
+// The configuration's lines a visit needs, and the two of them that name the scoreboard
+// files.
+constexpr std::size_t kConfigurationLines = 9;
+constexpr std::size_t kPlainScoreboardLine = 6, kAnsiScoreboardLine = 7;
 
 // The scoreboard files of each configuration, read as a visit reads the file.
 struct Configured {
@@ -65,12 +77,15 @@ Configured ReadConfigurations(Files& files, const std::vector<std::string>& path
             read.problem = FileProblem(files, file, CannotBeRead(failure, files.LastFailureReason()));
             return read;
         }
-        DoorSession session;
-        if (TakeConfiguration(TextLines(bytes), session, problem)) {
+        std::vector<std::string> lines = TextLines(bytes);
+        if (lines.size() < kConfigurationLines) {
             read.status = CommandStatus::kRefused;
-            read.problem = FileProblem(files, file, problem);
+            read.problem = FileProblem(files, file, EndsBeforeLine(lines.size(), kConfigurationLines));
             return read;
         }
+        DoorSession session;
+        session.plainScoreboardFile = lines[kPlainScoreboardLine - 1];
+        session.ansiScoreboardFile = lines[kAnsiScoreboardLine - 1];
         session.isLocal = true;
         // Nodes that share their scoreboard files have them written once.
         if (boards.insert({session.plainScoreboardFile, session.ansiScoreboardFile}).second)
@@ -86,7 +101,7 @@ std::set<std::string> Archives(Files& files) {
     if (files.Kept().List(".", names)) return archives;
     for (const std::string& name : names) {
         std::string month;
-        long number = 0;
+        int number = 0;
         if (IsArchiveName(name, month, number)) archives.insert(name);
     }
     return archives;
@@ -101,10 +116,10 @@ std::string Champion(Files& files) {
 
 // The hand-over as the first visit of a month runs it; true when a month's archive
 // appeared (this run's, or a node's that handed over at the same moment).
-bool HandOver(Files& files, Clock& clock, const SettingOf& setting, const DoorSession& session, Steps& steps,
-              const std::string& command, const std::string& user) {
+bool HandOver(Files& files, Clock& clock, const DoorSession& session, Steps& steps, const std::string& command,
+              const std::string& user) {
     std::set<std::string> before = Archives(files);
-    DoorWork work = WithCommandDoor(files, clock, setting, [&](Door& door) {
+    DoorWork work = WithCommandDoor(files, clock, [&](Door& door) {
         door.session = session;
         MonthlyHandOver(door);
     });
@@ -123,18 +138,17 @@ bool HandOver(Files& files, Clock& clock, const SettingOf& setting, const DoorSe
     }
     const std::string line = (command == "reset" ? "ended the month now: kept " : "handed the month over: kept ") +
                              kept + ", champion " + Champion(files);
-    if (LogSysopChange(files, clock, command, user, line))
+    if (LogSysopChange(files, clock.Now(), command, user, line))
         steps.Add(CommandStatus::kFailure, line + "; the visit log " + kVisitLog + " could not be written");
     else
         steps.Add(CommandStatus::kDone, line);
     return true;
 }
 
-void WriteScoreboards(Files& files, Clock& clock, const SettingOf& setting, const std::vector<DoorSession>& sessions,
-                      Steps& steps) {
+void WriteScoreboards(Files& files, Clock& clock, const std::vector<DoorSession>& sessions, Steps& steps) {
     for (const DoorSession& session : sessions) {
         if (session.plainScoreboardFile.empty() && session.ansiScoreboardFile.empty()) continue;
-        DoorWork work = WithCommandDoor(files, clock, setting, [&](Door& door) {
+        DoorWork work = WithCommandDoor(files, clock, [&](Door& door) {
             door.session = session;
             WriteScoreboardFiles(door, ReadTopFive(door));
         });
@@ -152,8 +166,13 @@ void WriteScoreboards(Files& files, Clock& clock, const SettingOf& setting, cons
     }
 }
 
-void RunLeague(Files& files, Clock& clock, const std::string& leagueSetting, Steps& steps) {
-    LeagueConfigRead read = ReadLeagueConfig(files, leagueSetting);
+// Another of the door's commands, as `craps NAME WORDS` runs it: its lock, its league.
+CommandRun RunAs(const char* name, const std::vector<std::string>& words, CommandContext& context) {
+    return RunCommand(*FindCommand(DoorCommands(), name), words, context.files, context.clock, context.settings);
+}
+
+void RunLeague(CommandContext& context, Steps& steps) {
+    LeagueConfigRead read = ReadLeagueConfig(context.files, context.settings.league);
     if (!read.configured) return;
     if (!read.config) {
         steps.Add(CommandStatus::kRefused, "league: " + read.problem);
@@ -162,9 +181,8 @@ void RunLeague(Files& files, Clock& clock, const std::string& leagueSetting, Ste
     const std::vector<const char*> commands =
         read.config->IsHub() ? std::vector<const char*>{"merge"} : std::vector<const char*>{"receive", "send"};
     for (const char* command : commands) {
-        LeagueRun run = RunLeagueCommand(files, clock, leagueSetting, command);
-        steps.Add(static_cast<CommandStatus>(run.status), std::string("league ") + command + ": " + run.line,
-                  run.refusals);
+        CommandRun run = RunAs("league", {command}, context);
+        steps.Add(run.status, std::string("league ") + command + ": " + run.line, run.noteworthy);
     }
 }
 
@@ -174,27 +192,26 @@ void ShareKeptFiles(Files& files) {
     for (const char* name : {kPlayerFile, kChampionFile, kVisitLog, kErrorLog}) files.Kept().ShareWithFolder(name, ".");
 }
 
-CommandRun Night(Files& files, Clock& clock, Clock& handOverClock, const SettingOf& setting,
-                 const std::vector<std::string>& paths, const std::string& command, const std::string& user,
-                 bool publish) {
+CommandRun Night(CommandContext& context, Clock& handOverClock, const std::vector<std::string>& paths,
+                 const std::string& command, bool publish) {
+    Files& files = context.files;
     Configured configured = ReadConfigurations(files, paths);
-    if (configured.status != CommandStatus::kDone) return {configured.status, configured.problem, {}, false};
+    if (configured.status != CommandStatus::kDone) return {configured.status, configured.problem, false};
     Steps steps;
-    bool handedOver = HandOver(files, handOverClock, setting, configured.sessions.front(), steps, command, user);
+    bool handedOver =
+        HandOver(files, handOverClock, configured.sessions.front(), steps, command, context.settings.user);
     if (steps.run.status == CommandStatus::kFailure) {
         ShareKeptFiles(files);
         return steps.run;
     }
     if (!handedOver) steps.Add(CommandStatus::kDone, command == "reset" ? "the player file is empty: no month to end"
                                                                          : "no month to hand over");
-    WriteScoreboards(files, clock, setting, configured.sessions, steps);
+    WriteScoreboards(files, context.clock, configured.sessions, steps);
     if (publish) {
-        const std::string leagueSetting = setting ? setting(kLeagueSetting) : std::string();
-        RunLeague(files, clock, leagueSetting, steps);
-        const std::string folder = setting ? setting(kWebSetting) : std::string();
-        if (!folder.empty()) {
-            WebRun web = RunWebCommand(files, clock, leagueSetting, folder);
-            steps.Add(static_cast<CommandStatus>(web.status), "web: " + web.line, web.leftOff);
+        RunLeague(context, steps);
+        if (!context.settings.web.empty()) {
+            CommandRun web = RunAs("web", {context.settings.web}, context);
+            steps.Add(web.status, "web: " + web.line, web.noteworthy);
         }
     }
     ShareKeptFiles(files);
@@ -222,24 +239,25 @@ private:
 
 }  // namespace
 
-CommandRun RunMaintenanceCommand(Files& files, Clock& clock, const SettingOf& setting,
-                                 const std::vector<std::string>& words, const std::string& user) {
-    if (words.empty() || words.front().starts_with("-")) return {CommandStatus::kRefused, kMaintenanceUsage, {}, false};
-    return Night(files, clock, clock, setting, words, "maintenance", user, true);
+bool TakesMaintenanceWords(const std::vector<std::string>& words) {
+    return !words.empty() && std::none_of(words.begin(), words.end(), [](const std::string& word) {
+        return word.empty() || word.starts_with("-");
+    });
 }
 
-CommandRun RunResetCommand(Files& files, Clock& clock, const SettingOf& setting, const std::vector<std::string>& words,
-                           const std::string& user) {
-    if (words.size() < 2 || words.front() != "--yes")
-        return {CommandStatus::kRefused,
-                std::string(kResetUsage) +
-                    "\nreset ends the month now: the player file is archived, its richest player becomes the "
-                    "champion and every bank starts again; --yes says that is meant",
-                {},
-                false};
-    NextMonthClock nextMonth(clock);
-    return Night(files, clock, nextMonth, setting, std::vector<std::string>(words.begin() + 1, words.end()), "reset",
-                 user, false);
+CommandRun RunMaintenance(CommandContext& context) {
+    return Night(context, context.clock, context.words, "maintenance", true);
+}
+
+bool TakesResetWords(const std::vector<std::string>& words) {
+    return words.size() >= 2 && words.front() == "--yes" &&
+           TakesMaintenanceWords(std::vector<std::string>(words.begin() + 1, words.end()));
+}
+
+CommandRun RunReset(CommandContext& context) {
+    NextMonthClock nextMonth(context.clock);
+    return Night(context, nextMonth, std::vector<std::string>(context.words.begin() + 1, context.words.end()), "reset",
+                 false);
 }
 
 }  // namespace craps

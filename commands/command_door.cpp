@@ -1,4 +1,4 @@
-#include "startup/command_door.h"
+#include "commands/command_door.h"
 
 #include "platform/generator_random.h"
 
@@ -25,8 +25,7 @@ struct DoorEnded {
 
 class CommandPlatform : public Platform {
 public:
-    CommandPlatform(Files& files, Clock& clock, const SettingOf& setting)
-        : files_(files), clock_(clock), setting_(setting) {}
+    CommandPlatform(Files& files, Clock& clock) : files_(files), clock_(clock) {}
 
     Console& TheConsole() override { return console_; }
     SerialLine& Line() override { return line_; }
@@ -36,7 +35,8 @@ public:
     void Wait(int, LineWatch) override {}
     void RunShell() override {}
     void Warn(std::string_view text) override { warnings.emplace_back(text); }
-    std::string Setting(const std::string& name) override { return setting_ ? setting_(name) : std::string(); }
+    // What the game's operations do here asks no setting of a visit.
+    std::string Setting(const std::string&) override { return {}; }
     bool IsOpenSocket(int) override { return false; }
     void KeepKeysOffStandardInput() override {}
 
@@ -51,7 +51,6 @@ protected:
 private:
     Files& files_;
     Clock& clock_;
-    const SettingOf& setting_;
     Console console_;
     NoLine line_;
     GeneratorRandom random_;
@@ -59,9 +58,8 @@ private:
 
 }  // namespace
 
-DoorWork WithCommandDoor(Files& files, Clock& clock, const SettingOf& setting,
-                         const std::function<void(Door&)>& work) {
-    CommandPlatform platform(files, clock, setting);
+DoorWork WithCommandDoor(Files& files, Clock& clock, const std::function<void(Door&)>& work) {
+    CommandPlatform platform(files, clock);
     DoorWork done;
     try {
         Door door(platform);

@@ -14,9 +14,6 @@
 
 namespace craps {
 
-// A setting of the command's environment by name; empty when unset.
-using SettingOf = std::function<std::string(const std::string& name)>;
-
 // How the door's work ended.
 struct DoorWork {
     bool ended = false;  // the door ended it: a failure the error handler took
@@ -25,7 +22,6 @@ struct DoorWork {
 };
 
 // Runs work on a door of its own over the files and the clock.
-DoorWork WithCommandDoor(Files& files, Clock& clock, const SettingOf& setting,
-                         const std::function<void(Door&)>& work);
+DoorWork WithCommandDoor(Files& files, Clock& clock, const std::function<void(Door&)>& work);
 
 }  // namespace craps

@@ -1,24 +1,30 @@
-#include "game/players_command.h"
-
+// `craps players ...`: the sysop's look at the player file and changes to it, run in the
+// door's folder while nodes play. Every change is made under the player file's lock and
+// noted in the visit log CRAPS.LOG with the Unix user who made it; a change that would
+// break the file (a name another player has, an amount the bank cannot hold) is refused
+// with a line that says why, and nothing is written. Names are typed as the sysop's
+// terminal writes them (UTF-8, or the code page 437 bytes the file holds) and matched as
+// the door matches a caller: the first 30 characters, exactly.
 #include <algorithm>
-#include <cstdio>
 
+#include "commands/door_commands.h"
+#include "common/errors.h"
 #include "common/numbers.h"
 #include "game/ban_list.h"
 #include "game/player_editor.h"
 #include "game/player_record.h"
 #include "platform/ascii_text.h"
-#include "platform/cp437.h"
-#include "terminal/caller_line.h"
-#include "terminal/exits.h"
 #include "terminal/visit_record.h"
 
 namespace craps {
 
 namespace {
 
+// The line, and what it reports on the lines after it (a list, a record).
 CommandRun Said(CommandStatus status, const std::string& line, const std::string& report = {}) {
-    return {status, line, report, false};
+    std::string text = line;
+    if (!report.empty()) text += "\n" + report.substr(0, report.size() - 1);  // its last line end the runner's
+    return {status, text, false};
 }
 
 // A failure of a file as the sysop reads it, in the machine's words when it gave some;
@@ -96,7 +102,7 @@ CommandRun List(Files& files, bool byBank) {
 
 // The change's line for the sysop, and the same in the visit log with who made it.
 CommandRun Logged(Files& files, Clock& clock, const std::string& user, const std::string& change) {
-    if (int failure = LogSysopChange(files, clock, "players", user, change))
+    if (int failure = LogSysopChange(files, clock.Now(), "players", user, change))
         return FileFailed(files, failure, {"visit log", kVisitLog, true},
                           "cannot be written, so this change is in no log (it was made)");
     return Said(CommandStatus::kDone, change);
@@ -150,32 +156,23 @@ CommandRun Bans(Files& files) {
 
 }  // namespace
 
-std::string TypedName(const std::string& typed) { return PrintableText(TypedBytes(typed)); }
-
-std::string TypedBytes(const std::string& typed) { return Cp437FromUtf8(typed); }
-
-std::string ShownName(const std::string& name) { return Utf8FromCp437(PrintableText(WithoutTrailingBlanks(name))); }
-
-std::string SysopLogLine(const LocalTime& now, const std::string& command, const std::string& user,
-                         const std::string& change) {
-    return IsoTime(now) + "\t" + command + "\t" + ControlsReplaced(user, '?') + "\t" + ControlsReplaced(change, ' ');
-}
-
-int LogSysopChange(Files& files, Clock& clock, const std::string& command, const std::string& user,
-                   const std::string& change) {
-    int failure = files.Kept().Append(kVisitLog, SysopLogLine(clock.Now(), command, user, change) + "\n");
-    if (!failure) files.Kept().ShareWithFolder(kVisitLog, ".");
-    return failure;
-}
-
-CommandRun RunPlayersCommand(Files& files, Clock& clock, const std::vector<std::string>& words,
-                             const std::string& user) {
+bool TakesPlayersWords(const std::vector<std::string>& words) {
     auto is = [&](const char* command, std::size_t count) {
         return !words.empty() && words[0] == command && words.size() == count;
     };
-    if (is("list", 1) || (is("list", 2) && words[1] == "--bank")) return List(files, words.size() == 2);
+    return is("list", 1) || (is("list", 2) && words[1] == "--bank") || is("bans", 1) || is("show", 2) ||
+           (is("set", 4) && words[2] == "bank") || is("rename", 3) || is("delete", 2) || is("ban", 2) ||
+           is("unban", 2);
+}
+
+CommandRun RunPlayers(CommandContext& context) {
+    Files& files = context.files;
+    Clock& clock = context.clock;
+    const std::vector<std::string>& words = context.words;
+    const std::string& user = context.settings.user;
+    auto is = [&](const char* command, std::size_t count) { return words[0] == command && words.size() == count; };
+    if (is("list", 1) || is("list", 2)) return List(files, words.size() == 2);
     if (is("bans", 1)) return Bans(files);
-    if (words.size() < 2) return Said(CommandStatus::kRefused, kPlayersUsage);
     const std::string key = PlayerKey(TypedName(words[1]));
     if (is("show", 2)) {
         FiledPlayer player;
@@ -186,9 +183,10 @@ CommandRun RunPlayersCommand(Files& files, Clock& clock, const std::vector<std::
         if (player.number == 0)
             return Said(CommandStatus::kRefused, "nobody is filed as " + Quoted(key) + " in " + kPlayerFile +
                                                      (OnBanList(banned, key) ? " (the name is banned)" : ""));
-        return Said(CommandStatus::kDone, "", Shown(player, OnBanList(banned, key)));
+        return Said(CommandStatus::kDone, Quoted(key) + ", record " + std::to_string(player.number) + " of " + kPlayerFile,
+                    Shown(player, OnBanList(banned, key)));
     }
-    if (is("set", 4) && words[2] == "bank") {
+    if (is("set", 4)) {
         std::string why;
         std::string field = BankField(words[3], why);
         if (field.empty()) return Said(CommandStatus::kRefused, why + "; nothing was changed");
