@@ -131,7 +131,9 @@ TEST_F(InputTest, TheIdleLimitIsTheSysopsAndTheCallerIsWarnedAMinuteBeforeIt) {
         if (c.answerAt >= 0) {
             EXPECT_EQ(ended, std::nullopt);
             EXPECT_EQ(answer, c.typed);
-            if (c.warned) EXPECT_EQ(sent.substr(warnedAt + warning.size()), std::string(c.typed) + "\r\n");
+            if (c.warned) {
+                EXPECT_EQ(sent.substr(warnedAt + warning.size()), std::string(c.typed) + "\r\n");
+            }
             continue;
         }
         ASSERT_EQ(ended, ExitStatus::kIdle);

@@ -172,15 +172,20 @@ TEST(Reset, EndsTheMonthNowArchivedAsTheHandOverArchivesIt) {
     EXPECT_EQ(bbs.dir.Read("SCORES.TXT"), PlainScoreboard(EmptyTopFive(), PlayerKey("Ann")));
     EXPECT_TRUE(Has(bbs.dir.Read(kVisitLog), "\treset\tjane\tended the month now: kept CRAPSUSR.2027-01, champion Ann\n"));
 
-    // The rest of January is played in a fresh file; its real end keeps it beside the first.
-    const std::string rest = Record("Cy", "01-20-2027", " 400");
+    // The rest of January is played in a fresh file; its real end keeps it beside the first,
+    // and January's champion stays the one its first end found.
+    const std::string rest = Record("Cy", "01-20-2027", " 4000");
     bbs.dir.Write(kPlayerFile, rest);
     bbs.clock.Set(2027, 1, 20, 12, 0, 0);
     EXPECT_TRUE(bbs.Maintenance().line.starts_with("no month to hand over")) << "the reset is no new month";
     bbs.clock.Set(2027, 2, 1, 2, 0, 0);
-    EXPECT_TRUE(bbs.Maintenance().line.starts_with("handed the month over: kept CRAPSUSR.2027-01.1, champion Cy"));
+    CommandRun february = bbs.Maintenance();
+    EXPECT_TRUE(february.line.starts_with("handed the month over: kept CRAPSUSR.2027-01.1, champion Ann"))
+        << february.line;
     EXPECT_EQ(bbs.dir.Read("CRAPSUSR.2027-01"), january);
     EXPECT_EQ(bbs.dir.Read("CRAPSUSR.2027-01.1"), rest);
+    EXPECT_EQ(bbs.dir.Read(kChampionFile), PlayerKey("Ann") + "\r\n");
+    EXPECT_EQ(bbs.dir.Read(kPlayerFile), "");
 }
 
 // A DOOR.SYS of 36 lines: the real name on line 10, the handle on line 36.
