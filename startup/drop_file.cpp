@@ -6,9 +6,11 @@
 
 #include "common/numbers.h"
 #include "platform/ascii_text.h"
+#include "platform/cp437.h"
 #include "startup/configuration.h"
 #include "startup/entry.h"
 #include "startup/needed_file.h"
+#include "startup/visit_settings.h"
 #include "startup/said_local.h"
 #include "startup/whose_drop_file.h"
 #include "terminal/caller_line.h"
@@ -158,6 +160,7 @@ DropReading ReadDoorSys(std::string_view bytes, DoorSession& session) {
     // A local caller's file is read to line 19, a remote one's to line 20.
     if (DropReading shortFile = EndsBefore(lines.Count(), lines[1] == "COM0:" ? 19 : 20); shortFile.failure) return shortFile;
     session.callerName = lines[10];
+    session.callerAlias = lines[36];
     session.minutesLeft = lines[19];
     session.minutesField = "line 19";
     if (lines[1] == "COM0:") {
@@ -268,6 +271,7 @@ DropReading ReadDoor32(std::string_view bytes, DoorSession& session) {
     if (DropReading shortFile = EndsBefore(lines.Count(), Trimmed(lines[1]) == "0" ? 9 : 10); shortFile.failure)
         return shortFile;
     session.callerName = lines[6];
+    session.callerAlias = lines[7];
     session.minutesLeft = lines[9];
     session.minutesField = "line 9";
     // The comm type decides who sits at the keyboard, so only the three values the format
@@ -335,7 +339,7 @@ DropReading ReadChainTxt(std::string_view bytes, DoorSession& session) {
     bool local = SameLetters(speed, "KB");
     // A local visit's file is read to line 21, a remote one's to the port on line 22.
     if (DropReading shortFile = EndsBefore(lines.Count(), local ? 21 : 22); shortFile.failure) return shortFile;
-    reading.alias = lines[2];
+    session.callerAlias = lines[2];
     session.callerName = Trimmed(lines[3]).empty() ? lines[2] : lines[3];
     session.screenColumns = ScreenMeasure(lines[9]);
     session.screenRows = ScreenMeasure(lines[10]);
@@ -372,8 +376,9 @@ DropReading ReadBbsdev(std::string_view bytes, DoorSession& session) {
     DropLines lines(bytes);
     DropReading reading;
     if (DropReading shortFile = EndsBefore(lines.Count(), 12); shortFile.failure) return shortFile;
-    reading.alias = lines[4];
-    session.callerName = lines[4];
+    // The file is UTF-8; the door's names are code page 437.
+    session.callerAlias = Cp437FromUtf8(lines[4]);
+    session.callerName = session.callerAlias;
     BbsdevScreen screen = ReadBbsdevScreen(lines);
     session.screenColumns = screen.columns;
     session.screenRows = screen.rows;
@@ -420,6 +425,26 @@ DropReading ReadBbsdev(std::string_view bytes, DoorSession& session) {
     session.lineSettings = kEightBitSettings;
     reading.ansi = ansi;
     return reading;
+}
+
+// With CRAPS_NAME=alias the caller is filed and shown under the handle, and a drop file
+// without one stops the visit: the real name must go nowhere.
+DropReading TakeAlias(Door& door, const DropKind& kind) {
+    DoorSession& session = door.session;
+    // A BBSDEV.DRP that BBSDEV_DRP names beside the drop file has given its alias already.
+    std::string alias = Trimmed(session.callerAlias);
+    if (alias.empty()) {
+        std::string where = SameLetters(kind.name, "DOOR.SYS")     ? "on line 36"
+                            : SameLetters(kind.name, "DOOR32.SYS") ? "on line 7"
+                            : SameLetters(kind.name, "CHAIN.TXT")  ? "on line 2"
+                            : SameLetters(kind.name, "BBSDEV.DRP") ? "on line 4"
+                                                                   : "(the format has no place for one)";
+        return Failure(error::kIllegalFunctionCall,
+                       "carries no alias " + where + ", and CRAPS_NAME=alias files callers by their alias; "
+                       "have the BBS write it, name a BBSDEV.DRP in BBSDEV_DRP, or set CRAPS_NAME=real");
+    }
+    session.callerName = alias;
+    return {};
 }
 
 // One kind to a line, as written here: fuzz/CMakeLists.txt builds a fuzz target from each.
@@ -495,6 +520,7 @@ void ReadBbsdevBeside(Door& door) {
     DoorSession& session = door.session;
     TakeScreenSize(session, screen.columns, screen.rows);
     if (!door.terminal.bbsUtf8) door.terminal.bbsUtf8 = screen.utf8;
+    if (Trimmed(session.callerAlias).empty()) session.callerAlias = screen.alias;
 }
 
 BbsdevScreen ReadBbsdevScreen(const DropLines& lines) {
@@ -502,6 +528,7 @@ BbsdevScreen ReadBbsdevScreen(const DropLines& lines) {
     screen.columns = ScreenMeasure(lines[6]);
     screen.rows = ScreenMeasure(lines[7]);
     screen.utf8 = NamesUtf8(WithoutTrailingBlanks(lines[12]));
+    screen.alias = Cp437FromUtf8(lines[4]);
     return screen;
 }
 
@@ -539,6 +566,12 @@ void ReadDropFile(Door& door) {
             session.minutesLeft = std::to_string(minutes);
         }
     }
+    // A BBSDEV.DRP beside another kind: its screen, character set and alias.
+    if (reading.failure == error::kNone && std::string(kind->name) != kBbsdevKind) ReadBbsdevBeside(door);
+    if (reading.failure == error::kNone && FilesAliases(door)) {
+        DropReading alias = TakeAlias(door, *kind);
+        if (alias.failure) reading = alias;
+    }
     // The name goes on both screens, into the scoreboards, the logs and standard error: a
     // BBS that lets a user pick any name must not reach a terminal through it.
     session.callerName = PrintableText(session.callerName);
@@ -552,7 +585,6 @@ void ReadDropFile(Door& door) {
         return;
     }
     if (reading.utf8) door.terminal.bbsUtf8 = reading.utf8;
-    if (std::string(kind->name) != kBbsdevKind) ReadBbsdevBeside(door);
     if (reading.saidLocal.said && TakeCallerOfALocalFile(door, reading.saidLocal, file))
         reading.ansi = reading.saidLocal.ansi;
     if (reading.ansi == AnsiChoice::kOn) {

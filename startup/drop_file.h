@@ -26,8 +26,6 @@ struct DropReading {
     AnsiChoice ansi = AnsiChoice::kUnchanged;
     int failure = error::kNone;
     std::string problem;
-    // The caller's alias, for a file that gives one beside the name.
-    std::string alias;
     // The caller's character set, where the file names it: true for UTF-8, false for code
     // page 437, nullopt for none or a name the door does not know.
     std::optional<bool> utf8;
@@ -50,11 +48,12 @@ struct DropReading {
     } saidLocal;
 };
 
-// Lines 1 to 35 of a line-oriented drop file. Longer files are read to their end, but
-// nothing past line 35 is kept; a line the file does not have is empty.
+// Lines 1 to 52 of a line-oriented drop file (the long DOOR.SYS, whose line 36 is the
+// caller's alias). Longer files are read to their end, but nothing past line 52 is kept;
+// a line the file does not have is empty.
 class DropLines {
 public:
-    static constexpr int kKept = 35;
+    static constexpr int kKept = 52;
     explicit DropLines(std::string_view bytes);
     const std::string& operator[](int number) const { return lines_.at(static_cast<std::size_t>(number - 1)); }
     // How many lines the file has, those past line 35 included.
@@ -69,18 +68,21 @@ private:
 // nullopt for a text that is no such time.
 std::optional<std::int64_t> Rfc3339Seconds(std::string_view text);
 
-// What a BBSDEV.DRP says of the caller's screen and character set, whatever else of it the
-// door uses: its lines 6, 7 and 12. The drop file of that kind and the one a BBS names in
+// What a BBSDEV.DRP says of the caller, whatever else of it the door uses: the alias of
+// line 4 (in code page 437, as the door keeps names), the screen of lines 6 and 7 and the
+// character set of line 12. The drop file of that kind and the one a BBS names in
 // BBSDEV_DRP beside another kind are read with it.
 struct BbsdevScreen {
+    std::string alias;
     int columns = 0;  // 0 where the file does not say
     int rows = 0;
     std::optional<bool> utf8;
 };
 BbsdevScreen ReadBbsdevScreen(const DropLines& lines);
 // A BBS that writes a BBSDEV.DRP beside another kind of drop file names it in BBSDEV_DRP:
-// its screen fills the session's where the drop file gave none, and its character set
-// is the BBS's word on the caller's. Nothing happens when it names no file to read.
+// its screen and alias fill the session's where the drop file gave none, and its
+// character set is the BBS's word on the caller's. Nothing happens when it names no file
+// to read.
 void ReadBbsdevBeside(Door& door);
 
 // Reads the fields of one kind of drop file into the session.
