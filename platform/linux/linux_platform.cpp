@@ -132,6 +132,7 @@ void LinuxPlatform::Wait(int milliseconds, LineWatch watch) {
     if (EndIfSignalled()) return;
     TakeConsole();
     // The door is about to sleep: what it gathered for the caller goes out now.
+    bool sending = line_.Gathered() > 0;
     line_.Push();
     bool watching = watch != LineWatch::kNothing && line_.Descriptor() >= 0;
     // Bytes already read, or a line that hung up, need no waiting: the caller of the wait
@@ -167,16 +168,17 @@ void LinuxPlatform::Wait(int milliseconds, LineWatch watch) {
         }
         return EndIfSignalled() || ready != 0;
     };
-    if (milliseconds != 0 && terminal_.Stale()) {
+    // The sysop's screen is drawn in one write, and only when a cell or the cursor changed.
+    if (terminal_.Compose() > 0 && milliseconds != 0 && sending && std::getenv("CRAPS_NO_SETTLE") == nullptr) {
         // Asleep a moment before drawing: bytes written to a pty (the echo of the key a
         // caller just typed) go on their way only once this process leaves the CPU, so
         // drawing the sysop's screen first would hold them back for as long as it takes.
         bool over = wait(kSettleMilliseconds);
-        terminal_.Render();
+        terminal_.Send();
         if (over) return;
         if (milliseconds > 0) milliseconds = std::max(0, milliseconds - kSettleMilliseconds);
     } else {
-        terminal_.Render();
+        terminal_.Send();
     }
     wait(milliseconds);
 }

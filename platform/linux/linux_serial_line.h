@@ -42,6 +42,8 @@ public:
     int Write(std::string_view bytes) override;
     int Push() override;
     std::size_t Unsent() const override { return blocked_ ? pending_.size() : 0; }
+    // Bytes written and not yet sent.
+    std::size_t Gathered() const { return pending_.size(); }
     int Flush(int milliseconds) override;
     std::uint8_t ModemStatus() override;
     std::uint8_t ModemControl() override;

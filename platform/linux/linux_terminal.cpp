@@ -2,6 +2,7 @@
 
 #define NCURSES_WIDECHAR 1
 #include <fcntl.h>
+#include <poll.h>
 #include <langinfo.h>
 #include <ncursesw/curses.h>
 #include <ncursesw/term.h>
@@ -12,6 +13,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cctype>
 #include <clocale>
 #include <csignal>
@@ -119,81 +121,158 @@ bool LinuxTerminal::Start(int descriptor) {
     if (has_colors()) {
         start_color();
         hasColours_ = true;
-        manyColours_ = COLORS >= 16 && COLOR_PAIRS >= 128;
-        int foregrounds = manyColours_ ? 16 : 8;
-        for (int background = 0; background < 8; ++background)
-            for (int foreground = 0; foreground < foregrounds; ++foreground) {
-                short pair = static_cast<short>(background * foregrounds + foreground);
-                if (pair == 0 || pair >= COLOR_PAIRS) continue;  // pair 0 is the terminal's own
-                short curses = static_cast<short>(kCursesColour[foreground & 7] + (foreground >= 8 ? 8 : 0));
-                init_pair(pair, curses, kCursesColour[background]);
-            }
+        manyColours_ = COLORS >= 16;
     }
+    auto capability = [](const char* name) -> std::string {
+        char* text = tigetstr(name);
+        return text == nullptr || text == reinterpret_cast<char*>(-1) ? std::string() : std::string(text);
+    };
+    strings_.moveTo = capability("cup");
+    strings_.normal = capability("sgr0");
+    strings_.bold = capability("bold");
+    strings_.reverse = capability("rev");
+    strings_.foreground = capability("setaf");
+    strings_.background = capability("setab");
+    strings_.hide = capability("civis");
+    strings_.show = capability("cnorm");
+    strings_.clear = capability("clear");
+    strings_.wrapsAtLastCell = tigetflag("am") > 0 && tigetflag("xenl") <= 0;
+    if (strings_.foreground.empty() || strings_.background.empty()) hasColours_ = manyColours_ = false;
+    // Curses takes the terminal (its own screen, keypad mode) in a write of its own; every
+    // draw after that is the door's, one write each.
+    CursesRefresh();
     Render(true);
     return true;
 }
 
-LinuxTerminal::~LinuxTerminal() { Shutdown(); }
-
-short LinuxTerminal::PairFor(int foreground, int background) const {
-    if (!hasColours_) return 0;
-    if (manyColours_) return static_cast<short>(background * 16 + foreground);
-    return static_cast<short>(background * 8 + (foreground & 7));
+void LinuxTerminal::CursesRefresh() {
+    // Nothing of curses' own screen is drawn (the door's draw clears the terminal and
+    // draws all of it next): only what curses sends to take the terminal goes out.
+    untouchwin(stdscr);
+    untouchwin(newscr);
+    clearok(curscr, FALSE);
+    clearok(newscr, FALSE);
+    refresh();
+    shownColour_ = -1;
+    shownCursor_ = -1;
 }
+
+LinuxTerminal::~LinuxTerminal() { Shutdown(); }
 
 bool LinuxTerminal::Stale() const {
     return active_ && !suspended_ && console_.Screen().Version() != drawnVersion_;
 }
 
 void LinuxTerminal::Render(bool force) {
-    if (!active_ || suspended_) return;
+    if (Compose(force) > 0) Send();
+}
+
+void LinuxTerminal::AddColour(std::string& out, int colour) {
+    if (colour == shownColour_) return;
+    int foreground = colour & 0x0F, background = (colour >> 4) & 0x07;
+    bool bold = foreground >= 8 && !manyColours_;
+    bool reverse = !hasColours_ && background != 0;
+    int shownForeground = shownColour_ & 0x0F, shownBackground = (shownColour_ >> 4) & 0x07;
+    bool shownBold = shownColour_ >= 0 && shownForeground >= 8 && !manyColours_;
+    bool shownReverse = shownColour_ >= 0 && !hasColours_ && shownBackground != 0;
+    // What cannot be turned off alone goes with everything else, and is set again.
+    if (shownColour_ < 0 || (shownBold && !bold) || (shownReverse && !reverse)) {
+        out += strings_.normal;
+        shownColour_ = -1;
+        shownBold = shownReverse = false;
+    }
+    if (bold && !shownBold) out += strings_.bold;
+    if (reverse && !shownReverse) out += strings_.reverse;
+    if (hasColours_) {
+        int curses = kCursesColour[foreground & 7] + (foreground >= 8 && manyColours_ ? 8 : 0);
+        int shownCurses = kCursesColour[shownForeground & 7] + (shownForeground >= 8 && manyColours_ ? 8 : 0);
+        if (shownColour_ < 0 || curses != shownCurses) out += tiparm(strings_.foreground.c_str(), curses);
+        if (shownColour_ < 0 || background != shownBackground)
+            out += tiparm(strings_.background.c_str(), kCursesColour[background]);
+    }
+    shownColour_ = colour;
+}
+
+std::size_t LinuxTerminal::Compose(bool force) {
+    composed_.clear();
+    if (!active_ || suspended_) return 0;
     const ScreenModel& screen = console_.Screen();
     ScreenWindow window = WindowFor(LINES, COLS, screen.Row());
     if (window != window_) {
         // Another part of the screen shows, or it stands elsewhere: all of it is drawn.
         window_ = window;
         force = true;
-        erase();
     }
-    if (!force && screen.Version() == drawnVersion_) return;
+    if (!force && screen.Version() == drawnVersion_) return 0;
     drawnVersion_ = screen.Version();
-    if (window.tooSmall) {
-        erase();
-        mvaddnstr(0, 0, kTerminalTooSmall, COLS);
-        refresh();
-        return;
+    std::string& out = composed_;
+    auto moveTo = [&](int row, int column) { out += tiparm(strings_.moveTo.c_str(), row - 1, column - 1); };
+    if (force) {
+        // From a blank screen, white on black where the terminal shows colours, as the
+        // cells past the screen's 80 columns stay.
+        shownColour_ = -1;
+        AddColour(out, 0x07);
+        out += strings_.clear;
+        drawnValid_ = false;
     }
-    // Only the cells that changed since the last draw are handed to curses: the door
-    // draws after every key a caller types, and most keys change one cell.
-    bool everything = force || !drawnValid_;
+    if (window.tooSmall) {
+        moveTo(1, 1);
+        out.append(kTerminalTooSmall, std::min<std::size_t>(std::strlen(kTerminalTooSmall), static_cast<std::size_t>(COLS)));
+        drawnValid_ = false;
+        return out.size();
+    }
+    // Only the cells that changed since the last draw go out: the door draws after every
+    // key a caller types, and most keys change one cell. A run of changed cells is one
+    // move and its glyphs; the cursor is moved only where a run starts.
+    bool everything = !drawnValid_;
     drawnValid_ = true;
     for (int row = 1; row <= ScreenModel::kRows; ++row) {
         int shownAt = window.TerminalRow(row);
         if (shownAt == 0) continue;
+        int at = 0;  // the column the terminal's cursor stands at on this row, 0 when elsewhere
         for (int column = 1; column <= window.columns; ++column) {
             const ScreenModel::Cell& cell = screen.At(row, column);
             ScreenModel::Cell& drawn = drawn_[static_cast<std::size_t>((row - 1) * ScreenModel::kColumns + column - 1)];
             if (!everything && drawn.glyph == cell.glyph && drawn.colour == cell.colour) continue;
+            // The bottom right cell of a terminal that scrolls when it is written stays blank.
+            if (shownAt == LINES && column == COLS && strings_.wrapsAtLastCell) continue;
             drawn = cell;
-            int foreground = cell.colour & 0x0F;
-            int background = (cell.colour >> 4) & 0x07;
-            attr_t attributes = A_NORMAL;
-            if (!manyColours_ && foreground >= 8) attributes |= A_BOLD;
-            if (!hasColours_ && background != 0) attributes |= A_REVERSE;
-            wchar_t text[2] = {static_cast<wchar_t>(Cp437ToUnicode(cell.glyph)), L'\0'};
-            cchar_t character;
-            setcchar(&character, text, attributes, PairFor(foreground, background), nullptr);
-            // The bottom right cell cannot be added without scrolling; insert it instead.
-            if (shownAt == LINES && column == COLS)
-                mvins_wch(shownAt - 1, column - 1, &character);
-            else
-                mvadd_wch(shownAt - 1, column - 1, &character);
+            if (at != column) moveTo(shownAt, column);
+            AddColour(out, cell.colour);
+            out += Utf8Of(Cp437ToUnicode(cell.glyph));
+            at = column + 1;
         }
     }
     int cursorAt = window.TerminalRow(screen.Row());
-    curs_set(screen.CursorVisible() && cursorAt != 0 ? 1 : 0);
-    if (cursorAt != 0) move(cursorAt - 1, std::min(screen.Column(), window.columns) - 1);
-    refresh();
+    int cursor = screen.CursorVisible() && cursorAt != 0 ? 1 : 0;
+    if (out.empty() && cursor == shownCursor_ && cursorAt == cursorRow_ && screen.Column() == cursorColumn_)
+        return 0;
+    if (cursor != shownCursor_) out += cursor ? strings_.show : strings_.hide;
+    shownCursor_ = cursor;
+    if (cursorAt != 0) moveTo(cursorAt, std::min(screen.Column(), window.columns));
+    cursorRow_ = cursorAt;
+    cursorColumn_ = screen.Column();
+    return out.size();
+}
+
+void LinuxTerminal::Send() {
+    if (composed_.empty() || !active_ || suspended_) return;
+    WriteOut(composed_);
+    composed_.clear();
+}
+
+void LinuxTerminal::WriteOut(std::string_view bytes) {
+    int fd = ::fileno(out_);
+    while (!bytes.empty()) {
+        ssize_t written = ::write(fd, bytes.data(), bytes.size());
+        if (written < 0 && errno == EINTR) continue;
+        if (written < 0 && errno == EAGAIN) {
+            pollfd ready{fd, POLLOUT, 0};
+            if (::poll(&ready, 1, 1000) > 0) continue;
+        }
+        if (written <= 0) return;  // a terminal that is gone: the door goes on without it
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
 }
 
 void LinuxTerminal::Resize() {
@@ -202,7 +281,7 @@ void LinuxTerminal::Resize() {
     if (::ioctl(::fileno(out_), TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0 &&
         (size.ws_row != LINES || size.ws_col != COLS))
         resize_term(size.ws_row, size.ws_col);
-    clearok(curscr, TRUE);
+    CursesRefresh();
     window_ = ScreenWindow{};
     window_.columns = -1;  // no window yet: the next draw draws all
     Render(true);
@@ -302,8 +381,19 @@ void LinuxTerminal::DecodeKey(int status, unsigned int code) {
     if (pc > 0) console_.FeedKey(CharacterKey(static_cast<std::uint8_t>(pc)));
 }
 
+void LinuxTerminal::Restore() {
+    // Curses did not draw what the door drew: the colours and a hidden cursor are the
+    // door's to give back.
+    std::string out = strings_.normal;
+    if (shownCursor_ != 1) out += strings_.show;
+    WriteOut(out);
+    shownColour_ = -1;
+    shownCursor_ = -1;
+}
+
 void LinuxTerminal::Suspend() {
     if (!active_ || suspended_) return;
+    Restore();
     def_prog_mode();
     endwin();
     suspended_ = true;
@@ -319,7 +409,10 @@ void LinuxTerminal::Resume() {
 
 void LinuxTerminal::Shutdown() {
     if (!active_) return;
-    if (!suspended_) endwin();
+    if (!suspended_) {
+        Restore();
+        endwin();
+    }
     active_ = false;
     suspended_ = false;
 }
