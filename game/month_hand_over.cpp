@@ -50,24 +50,13 @@ private:
     std::string name_;
 };
 
-// The month's file as it stands, written through write, and its champion found on the
-// same pass: a block read is looked at and written while it is in the cache.
-// readFailed tells a failure of the player file from one of the archive.
-int CopyAndFindChampion(RecordFile& file, const Files::PartWriter& write, Champion& champion, bool& readFailed) {
-    int writeFailure = error::kNone;
-    int readFailure = ScanRecordBlocks(file, [&](long, std::string_view records) {
+// The month's champion, from a pass over the file before it is copied: a failure here
+// is the player file's, one of the copy after it the archive's.
+int FindChampion(RecordFile& file, Champion& champion) {
+    return ScanRecordBlocks(file, [&](long, std::string_view records) {
         champion.Look(records);
-        writeFailure = write(records);
-        return writeFailure == error::kNone;
+        return true;
     });
-    // A piece shorter than a record at the end is nobody's, but it is the month's too.
-    const std::int64_t whole = static_cast<std::int64_t>(RecordCount(file)) * static_cast<std::int64_t>(kRecordLength);
-    std::string rest;
-    if (!readFailure && !writeFailure)
-        readFailure = file.ReadAt(whole, static_cast<std::size_t>(file.Size() - whole), rest);
-    readFailed = readFailure != error::kNone;
-    if (readFailure || writeFailure) return readFailure ? readFailure : writeFailure;
-    return rest.empty() ? error::kNone : write(rest);
 }
 
 // The month kept beside the player file under a name no other file has: an archive
@@ -75,14 +64,15 @@ int CopyAndFindChampion(RecordFile& file, const Files::PartWriter& write, Champi
 // handed over again) is never written over.
 int KeepMonth(Door& door, RecordFile& file, const std::string& date, Champion& champion, DoorFile& failedFile) {
     const std::string base = ArchiveName(date);
+    champion = Champion();
+    if (int readFailure = FindChampion(file, champion)) {
+        failedFile = PlayerFile();
+        return readFailure;
+    }
     for (int number = 0; number < kArchivesOfAMonth; ++number) {
         failedFile = {"month's archive", number == 0 ? base : base + "." + std::to_string(number), true};
-        champion = Champion();
-        bool readFailed = false;
-        int failure = door.keptFiles().CreateNewWhole(failedFile.name, [&](const Files::PartWriter& write) {
-            return CopyAndFindChampion(file, write, champion, readFailed);
-        });
-        if (readFailed) failedFile = PlayerFile();
+        // Every byte of the file, a piece shorter than a record at its end as well.
+        int failure = door.keptFiles().CreateNewCopy(failedFile.name, file);
         if (failure != error::kFileAlreadyExists) return failure;
     }
     return error::kFileAlreadyExists;
