@@ -169,7 +169,7 @@ void LinuxPlatform::Wait(int milliseconds, LineWatch watch) {
         return EndIfSignalled() || ready != 0;
     };
     // The sysop's screen is drawn in one write, and only when a cell or the cursor changed.
-    if (terminal_.Compose() > 0 && milliseconds != 0 && sending && std::getenv("CRAPS_NO_SETTLE") == nullptr) {
+    if (terminal_.Compose() > 0 && milliseconds != 0 && sending) {
         // Asleep a moment before drawing: bytes written to a pty (the echo of the key a
         // caller just typed) go on their way only once this process leaves the CPU, so
         // drawing the sysop's screen first would hold them back for as long as it takes.
