@@ -1,14 +1,8 @@
 #include "platform/linux/linux_terminal.h"
 
-#define NCURSES_WIDECHAR 1
 #include <fcntl.h>
-#include <poll.h>
 #include <langinfo.h>
-#include <ncursesw/curses.h>
-#include <ncursesw/term.h>
-// terminfo names its capabilities as macros; these two are names of the door's too.
-#undef columns
-#undef lines
+#include <poll.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -22,6 +16,7 @@
 #include <cwchar>
 
 #include "platform/cp437.h"
+#include "platform/linux/curses_library.h"
 
 namespace craps {
 
@@ -38,15 +33,15 @@ constexpr std::uint8_t kLetterScan[26] = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36
 constexpr const char* kFallbackType = "xterm-256color";
 
 // Whether terminfo has the terminal type.
-bool Known(const char* type, int descriptor) {
+bool Known(const CursesLibrary& c, const char* type, int descriptor) {
     int failure = 0;
-    TERMINAL* saved = cur_term;
-    if (setupterm(type, descriptor, &failure) != OK) {
-        set_curterm(saved);
+    TERMINAL* saved = *c.cur_term;
+    if (c.setupterm(type, descriptor, &failure) != OK) {
+        c.set_curterm(saved);
         return false;
     }
-    del_curterm(cur_term);
-    set_curterm(saved);
+    c.del_curterm(*c.cur_term);
+    c.set_curterm(saved);
     return true;
 }
 
@@ -71,7 +66,7 @@ std::string LinuxTerminal::ChooseType(int descriptor) {
     std::string passedOver;
     for (const Candidate& candidate : candidates) {
         if (candidate.type == nullptr || *candidate.type == '\0') continue;
-        if (Known(candidate.type, descriptor)) {
+        if (Known(*c_, candidate.type, descriptor)) {
             if (!passedOver.empty())
                 note_ = passedOver + "; the sysop's screen was drawn as " + candidate.type;
             return candidate.type;
@@ -98,33 +93,41 @@ bool LinuxTerminal::Start(int descriptor) {
         out_ = writer >= 0 ? ::fdopen(writer, "w") : nullptr;
         if (in_ == nullptr || out_ == nullptr) return false;
     }
+    // The console's library is loaded now, the first time a console is shown.
+    std::string problem;
+    c_ = Curses(problem);
+    if (c_ == nullptr) {
+        note_ = "the sysop's screen was kept in memory only: " + problem;
+        return false;
+    }
+    const CursesLibrary& c = *c_;
     std::setlocale(LC_ALL, "");
     // The box characters need a Unicode terminal; a sysop's locale of plain C is taken as
     // the UTF-8 one that every current terminal speaks.
     if (!UsesUtf8()) std::setlocale(LC_CTYPE, "C.UTF-8");
     std::string type = ChooseType(::fileno(out_));
-    if (newterm(type.c_str(), out_, in_) == nullptr) return false;
+    if (c.newterm(type.c_str(), out_, in_) == nullptr) return false;
     input_ = ::fileno(in_);
     active_ = true;
     // Raw: no key of the sysop's is a terminal control (flow control, quit, suspend).
-    raw();
-    noecho();
-    nonl();
-    keypad(stdscr, TRUE);
-    nodelay(stdscr, TRUE);
-    set_escdelay(25);
-    intrflush(stdscr, FALSE);
+    c.raw();
+    c.noecho();
+    c.nonl();
+    c.keypad(*c.stdscr, TRUE);
+    c.nodelay(*c.stdscr, TRUE);
+    c.set_escdelay(25);
+    c.intrflush(*c.stdscr, FALSE);
     // A draw is always finished: curses would otherwise look at the keyboard every few
     // lines, a system call each, and stop drawing when a key is there, leaving a screen
     // that the door, having handed it over, would not draw again until it changes.
-    typeahead(-1);
-    if (has_colors()) {
-        start_color();
+    c.typeahead(-1);
+    if (c.has_colors()) {
+        c.start_color();
         hasColours_ = true;
-        manyColours_ = COLORS >= 16;
+        manyColours_ = *c.COLORS >= 16;
     }
-    auto capability = [](const char* name) -> std::string {
-        char* text = tigetstr(name);
+    auto capability = [&c](const char* name) -> std::string {
+        char* text = c.tigetstr(name);
         return text == nullptr || text == reinterpret_cast<char*>(-1) ? std::string() : std::string(text);
     };
     strings_.moveTo = capability("cup");
@@ -136,7 +139,7 @@ bool LinuxTerminal::Start(int descriptor) {
     strings_.hide = capability("civis");
     strings_.show = capability("cnorm");
     strings_.clear = capability("clear");
-    strings_.wrapsAtLastCell = tigetflag("am") > 0 && tigetflag("xenl") <= 0;
+    strings_.wrapsAtLastCell = c.tigetflag("am") > 0 && c.tigetflag("xenl") <= 0;
     if (strings_.foreground.empty() || strings_.background.empty()) hasColours_ = manyColours_ = false;
     // Curses takes the terminal (its own screen, keypad mode) in a write of its own; every
     // draw after that is the door's, one write each.
@@ -148,11 +151,12 @@ bool LinuxTerminal::Start(int descriptor) {
 void LinuxTerminal::CursesRefresh() {
     // Nothing of curses' own screen is drawn (the door's draw clears the terminal and
     // draws all of it next): only what curses sends to take the terminal goes out.
-    untouchwin(stdscr);
-    untouchwin(newscr);
-    clearok(curscr, FALSE);
-    clearok(newscr, FALSE);
-    refresh();
+    const CursesLibrary& c = *c_;
+    c.wtouchln(*c.stdscr, 0, *c.LINES, 0);
+    c.wtouchln(*c.newscr, 0, *c.LINES, 0);
+    c.clearok(*c.curscr, FALSE);
+    c.clearok(*c.newscr, FALSE);
+    c.wrefresh(*c.stdscr);
     shownColour_ = -1;
     shownCursor_ = -1;
 }
@@ -186,9 +190,9 @@ void LinuxTerminal::AddColour(std::string& out, int colour) {
     if (hasColours_) {
         int curses = kCursesColour[foreground & 7] + (foreground >= 8 && manyColours_ ? 8 : 0);
         int shownCurses = kCursesColour[shownForeground & 7] + (shownForeground >= 8 && manyColours_ ? 8 : 0);
-        if (shownColour_ < 0 || curses != shownCurses) out += tiparm(strings_.foreground.c_str(), curses);
+        if (shownColour_ < 0 || curses != shownCurses) out += c_->tiparm(strings_.foreground.c_str(), curses);
         if (shownColour_ < 0 || background != shownBackground)
-            out += tiparm(strings_.background.c_str(), kCursesColour[background]);
+            out += c_->tiparm(strings_.background.c_str(), kCursesColour[background]);
     }
     shownColour_ = colour;
 }
@@ -197,7 +201,7 @@ std::size_t LinuxTerminal::Compose(bool force) {
     composed_.clear();
     if (!active_ || suspended_) return 0;
     const ScreenModel& screen = console_.Screen();
-    ScreenWindow window = WindowFor(LINES, COLS, screen.Row());
+    ScreenWindow window = WindowFor(*c_->LINES, *c_->COLS, screen.Row());
     if (window != window_) {
         // Another part of the screen shows, or it stands elsewhere: all of it is drawn.
         window_ = window;
@@ -206,7 +210,7 @@ std::size_t LinuxTerminal::Compose(bool force) {
     if (!force && screen.Version() == drawnVersion_) return 0;
     drawnVersion_ = screen.Version();
     std::string& out = composed_;
-    auto moveTo = [&](int row, int column) { out += tiparm(strings_.moveTo.c_str(), row - 1, column - 1); };
+    auto moveTo = [&](int row, int column) { out += c_->tiparm(strings_.moveTo.c_str(), row - 1, column - 1); };
     if (force) {
         // From a blank screen, white on black where the terminal shows colours, as the
         // cells past the screen's 80 columns stay.
@@ -217,7 +221,7 @@ std::size_t LinuxTerminal::Compose(bool force) {
     }
     if (window.tooSmall) {
         moveTo(1, 1);
-        out.append(kTerminalTooSmall, std::min<std::size_t>(std::strlen(kTerminalTooSmall), static_cast<std::size_t>(COLS)));
+        out.append(kTerminalTooSmall, std::min<std::size_t>(std::strlen(kTerminalTooSmall), static_cast<std::size_t>(*c_->COLS)));
         drawnValid_ = false;
         return out.size();
     }
@@ -235,7 +239,7 @@ std::size_t LinuxTerminal::Compose(bool force) {
             ScreenModel::Cell& drawn = drawn_[static_cast<std::size_t>((row - 1) * ScreenModel::kColumns + column - 1)];
             if (!everything && drawn.glyph == cell.glyph && drawn.colour == cell.colour) continue;
             // The bottom right cell of a terminal that scrolls when it is written stays blank.
-            if (shownAt == LINES && column == COLS && strings_.wrapsAtLastCell) continue;
+            if (shownAt == *c_->LINES && column == *c_->COLS && strings_.wrapsAtLastCell) continue;
             drawn = cell;
             if (at != column) moveTo(shownAt, column);
             AddColour(out, cell.colour);
@@ -279,8 +283,8 @@ void LinuxTerminal::Resize() {
     if (!active_ || suspended_) return;
     winsize size{};
     if (::ioctl(::fileno(out_), TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0 &&
-        (size.ws_row != LINES || size.ws_col != COLS))
-        resize_term(size.ws_row, size.ws_col);
+        (size.ws_row != *c_->LINES || size.ws_col != *c_->COLS))
+        c_->resize_term(size.ws_row, size.ws_col);
     CursesRefresh();
     window_ = ScreenWindow{};
     window_.columns = -1;  // no window yet: the next draw draws all
@@ -290,8 +294,8 @@ void LinuxTerminal::Resize() {
 std::string LinuxTerminal::ColouredRow(int row) const {
     const ScreenModel& screen = console_.Screen();
     std::string out;
-    auto capability = [](const char* name) -> const char* {
-        char* text = tigetstr(name);
+    auto capability = [this](const char* name) -> const char* {
+        char* text = c_->tigetstr(name);
         return text == nullptr || text == reinterpret_cast<char*>(-1) ? nullptr : text;
     };
     const char* foreground = capability("setaf");
@@ -309,8 +313,8 @@ std::string LinuxTerminal::ColouredRow(int row) const {
             if (normal != nullptr) out += normal;
             if (fore >= 8 && !manyColours_ && bold != nullptr) out += bold;
             int foreColour = kCursesColour[fore & 7] + (fore >= 8 && manyColours_ ? 8 : 0);
-            out += tiparm(foreground, foreColour);
-            out += tiparm(background, kCursesColour[(cell.colour >> 4) & 7]);
+            out += c_->tiparm(foreground, foreColour);
+            out += c_->tiparm(background, kCursesColour[(cell.colour >> 4) & 7]);
         }
         out += Utf8Of(Cp437ToUnicode(cell.glyph));
     }
@@ -322,7 +326,7 @@ void LinuxTerminal::PumpKeys() {
     if (!active_ || suspended_) return;
     for (;;) {
         wint_t code = 0;
-        int status = get_wch(&code);
+        int status = c_->wget_wch(*c_->stdscr, &code);
         if (status == ERR) return;
         DecodeKey(status, static_cast<unsigned int>(code));
     }
@@ -358,7 +362,7 @@ void LinuxTerminal::DecodeKey(int status, unsigned int code) {
     if (code == control::kEscape) {
         // Alt+letter reaches a terminal as ESC and the letter; a lone ESC is the ESC key.
         wint_t next = 0;
-        int nextStatus = get_wch(&next);
+        int nextStatus = c_->wget_wch(*c_->stdscr, &next);
         if (nextStatus == OK && next < 128 && std::isalpha(static_cast<int>(next))) {
             std::uint8_t shift = std::isupper(static_cast<int>(next)) ? kAltFlag | kShiftFlags : kAltFlag;
             console_.FeedKey(SpecialKey(kLetterScan[std::tolower(static_cast<int>(next)) - 'a'], shift));
@@ -394,14 +398,14 @@ void LinuxTerminal::Restore() {
 void LinuxTerminal::Suspend() {
     if (!active_ || suspended_) return;
     Restore();
-    def_prog_mode();
-    endwin();
+    c_->def_prog_mode();
+    c_->endwin();
     suspended_ = true;
 }
 
 void LinuxTerminal::Resume() {
     if (!active_ || !suspended_) return;
-    reset_prog_mode();
+    c_->reset_prog_mode();
     suspended_ = false;
     // The terminal may have changed its size meanwhile.
     Resize();
@@ -411,7 +415,7 @@ void LinuxTerminal::Shutdown() {
     if (!active_) return;
     if (!suspended_) {
         Restore();
-        endwin();
+        c_->endwin();
     }
     active_ = false;
     suspended_ = false;

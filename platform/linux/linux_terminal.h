@@ -11,6 +11,8 @@
 
 namespace craps {
 
+struct CursesLibrary;
+
 // The sysop's terminal through ncursesw: mirrors the screen model (code page 437 as
 // Unicode, the PC colours) in a window that fits the terminal's size, and turns the
 // terminal's keys into PC keys for the console. The keyboard is read raw: Ctrl+S, Ctrl+Q,
@@ -71,6 +73,7 @@ private:
     void CursesRefresh();
 
     Console& console_;
+    const CursesLibrary* c_ = nullptr;  // loaded at Start
     int input_ = -1;
     std::FILE* in_ = nullptr;
     std::FILE* out_ = nullptr;
