@@ -154,11 +154,14 @@ HubFigures ManyMembers(int members, int repeats) {
             dir.Write(name, Standings(node, 1000 + static_cast<std::uint64_t>(repeat), month));
         }
         CommandRun catted = Run("exec cat " + Quoted(dir.Path()) + "/in/*/*.lgs > /dev/null");
-        CommandRun merged = Run("cd " + Quoted(dir.Path()) + " && exec " + Quoted(DoorBinary()) + " league -q merge");
+        CommandRun merged = Run("cd " + Quoted(dir.Path()) + " && exec " + Quoted(DoorBinary()) +
+                                " league -q merge 2> merge-words");
         if (merged.seconds < 0) {
-            std::printf("the merge did not run to its end at %d members (its words: craps league merge in the hub's "
-                        "folder)\n\n", members);
-            figures.words = "the merge did not run to its end";
+            std::string words;
+            std::ifstream said(dir.Path() + "/merge-words");
+            std::getline(said, words);
+            std::printf("the merge did not run to its end at %d members: %s\n\n", members, words.c_str());
+            figures.words = "refused: " + words;
             return figures;
         }
         if (repeat == 0) continue;

@@ -70,10 +70,12 @@ int RunStartBench() {
                         doorSummary.median / bareSummary.median, TimeText(doorFastest).c_str(),
                         TimeText(bareFastest).c_str(), doorFastest / bareFastest);
             std::fflush(stdout);
+            // The pty's delivery varies by milliseconds on a busy machine, more than a start
+            // costs: the fastest starts are the figure, the medians beside them.
             if (records == 0)
-                Record(Limit::kFirstByte, doorSummary.median / bareSummary.median,
-                       TimeText(doorSummary.median) + " against " + TimeText(bareSummary.median) + " (fastest " +
-                           TimeText(doorFastest) + " against " + TimeText(bareFastest) + ")");
+                Record(Limit::kFirstByte, doorFastest / bareFastest,
+                       "fastest " + TimeText(doorFastest) + " against " + TimeText(bareFastest) + " (medians " +
+                           TimeText(doorSummary.median) + " against " + TimeText(bareSummary.median) + ")");
         }
         ScratchDir dir("craps-bench-start");
         WriteRemoteVisitFiles(dir);

@@ -132,8 +132,8 @@ void LinuxPlatform::Wait(int milliseconds, LineWatch watch) {
     if (EndIfSignalled()) return;
     TakeConsole();
     // The door is about to sleep: what it gathered for the caller goes out now.
-    bool sending = line_.Gathered() > 0;
     line_.Push();
+    bool sent = line_.TakeSent();
     bool watching = watch != LineWatch::kNothing && line_.Descriptor() >= 0;
     // Bytes already read, or a line that hung up, need no waiting: the caller of the wait
     // looks at them at once, and the screen is drawn at the next wait that is a wait.
@@ -169,16 +169,17 @@ void LinuxPlatform::Wait(int milliseconds, LineWatch watch) {
         return EndIfSignalled() || ready != 0;
     };
     // The sysop's screen is drawn in one write, and only when a cell or the cursor changed.
-    if (terminal_.Compose() > 0 && milliseconds != 0 && sending) {
+    if (terminal_.Stale() && milliseconds != 0 && sent && watch == LineWatch::kInput) {
         // Asleep a moment before drawing: bytes written to a pty (the echo of the key a
         // caller just typed) go on their way only once this process leaves the CPU, so
         // drawing the sysop's screen first would hold them back for as long as it takes.
+        // Only a prompt has a caller waiting on them: a pause draws at once.
         bool over = wait(kSettleMilliseconds);
-        terminal_.Send();
+        terminal_.Render();
         if (over) return;
         if (milliseconds > 0) milliseconds = std::max(0, milliseconds - kSettleMilliseconds);
     } else {
-        terminal_.Send();
+        terminal_.Render();
     }
     wait(milliseconds);
 }

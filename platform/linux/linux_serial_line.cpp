@@ -368,6 +368,7 @@ int LinuxSerialLine::WriteWaiting() {
                               : ::write(writeFd_, pending_.data(), pending_.size());
         if (written > 0) {
             pending_.erase(0, static_cast<std::size_t>(written));
+            sent_ = true;
             continue;
         }
         if (written < 0 && errno == EINTR) continue;

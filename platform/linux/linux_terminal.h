@@ -41,11 +41,7 @@ public:
     void Render(bool force = false);
     // Whether the model changed since the last draw.
     bool Stale() const;
-    // The draw Render would make, made now and kept for Send: its length, 0 when the
-    // change left every cell and the cursor as drawn (nothing is then sent).
-    std::size_t Compose(bool force = false);
-    // Writes what Compose made, in one write.
-    void Send();
+
     // Hands every key typed so far to the console.
     void PumpKeys();
     // Gives the terminal back in its normal mode (for the shell, or at the end).
@@ -61,6 +57,11 @@ public:
     void Shutdown();
 
 private:
+    // The draw Render makes, kept for Send: its length, 0 when the change left every
+    // cell and the cursor as drawn (nothing is then sent).
+    std::size_t Compose(bool force);
+    // Writes what Compose made, in one write.
+    void Send();
     void DecodeKey(int status, unsigned int code);
     std::string ChooseType(int descriptor);
     // The terminal's strings for a cell's colour, from what the terminal shows now.
