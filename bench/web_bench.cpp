@@ -19,6 +19,7 @@
 #include "bench/measure.h"
 #include "bench/player_files.h"
 #include "bench/pty_door.h"
+#include "game/months.h"
 #include "game/player_record.h"
 
 namespace craps::bench {
@@ -64,7 +65,7 @@ int RunWebBench() {
         WritePlayerFile(dir.Path() + "/" + kPlayerFile, records, TodayText(), 1);
         for (int month = 1; month <= kArchives; ++month) {
             std::string date = MonthsAgo(month);
-            WritePlayerFile(dir.Path() + "/" + ArchiveName(date), archiveRecords, date, 1);
+            WritePlayerFile(dir.Path() + "/" + ArchiveName(MonthOfDate(date)), archiveRecords, date, 1);
         }
         std::filesystem::create_directories(dir.Path() + "/www");
         std::vector<double> web, cat;

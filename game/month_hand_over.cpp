@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "game/months.h"
 #include "game/player_record.h"
 #include "game/scoreboard.h"
 #include "terminal/board_style.h"
@@ -11,10 +12,6 @@ namespace craps {
 
 namespace {
 
-// How many archives of one month may stand beside each other before the door gives up:
-// CRAPSUSR.YYYY-MM, then CRAPSUSR.YYYY-MM.1 and on.
-constexpr int kArchivesOfAMonth = 1000;
-
 // What the hand-over found and did under the player file's lock.
 struct HandOver {
     bool handedOver = false;
@@ -22,12 +19,7 @@ struct HandOver {
     std::string problem;                 // why the month stayed, when the file says nothing sure
 };
 
-// A month as a number that grows by one from each month to the next.
-int MonthNumber(int year, int month) { return year * 12 + (month - 1); }
-
-int RecordMonth(const std::string& date) {
-    return MonthNumber(std::stoi(date.substr(6, 4)), std::stoi(date.substr(0, 2)));
-}
+int RecordMonth(const std::string& date) { return MonthNumber(MonthOfDate(date)); }
 
 // The richest player of the month, found as the blocks of the file go by: only a
 // strictly greater bank replaces the best, so of equal banks the lowest record number
@@ -63,14 +55,13 @@ int FindChampion(RecordFile& file, Champion& champion) {
 // already there (last year's month of the same name, or one brought back by hand and
 // handed over again) is never written over.
 int KeepMonth(Door& door, RecordFile& file, const std::string& date, Champion& champion, DoorFile& failedFile) {
-    const std::string base = ArchiveName(date);
     champion = Champion();
     if (int readFailure = FindChampion(file, champion)) {
         failedFile = PlayerFile();
         return readFailure;
     }
     for (int number = 0; number < kArchivesOfAMonth; ++number) {
-        failedFile = {"month's archive", number == 0 ? base : base + "." + std::to_string(number), true};
+        failedFile = {"month's archive", ArchiveName(MonthOfDate(date), number), true};
         // Every byte of the file, a piece shorter than a record at its end as well.
         int failure = door.keptFiles().CreateNewCopy(failedFile.name, file);
         if (failure != error::kFileAlreadyExists) return failure;
@@ -122,7 +113,7 @@ int LookAtMonth(Door& door, RecordFile& file, MonthLook& look) {
         return error::kNone;
     }
     look.now = door.platform.TheClock().Now();
-    const int thisMonth = MonthNumber(look.now.year, look.now.month), fileMonth = RecordMonth(look.date);
+    const int thisMonth = MonthNumber(MonthText(look.now.year, look.now.month)), fileMonth = RecordMonth(look.date);
     look.is = fileMonth == thisMonth  ? FileMonthIs::kThisMonth
               : fileMonth > thisMonth ? FileMonthIs::kLater
                                       : FileMonthIs::kEnded;

@@ -9,21 +9,21 @@
 #include <memory>
 
 #include "common/door.h"
+#include "common/errors.h"
 #include "common/numbers.h"
-#include "platform/ascii_text.h"
 #include "game/player_record.h"
 #include "league/league_config.h"
 #include "league/league_file.h"
 #include "league/league_folders.h"
 #include "league/league_status.h"
 #include "league/league_table.h"
-#include "terminal/exits.h"
+#include "platform/ascii_text.h"
 
 namespace craps {
 
 namespace {
 
-LeagueRun Said(LeagueStatus status, const std::string& line, bool refusals = false) {
+CommandRun Said(CommandStatus status, const std::string& line, bool refusals = false) {
     return {status, line, refusals};
 }
 
@@ -214,7 +214,7 @@ int OwnPlayers(Files& files, const std::string& month, RankedBoard& board) {
                 std::string_view bytes = records.substr(at, kRecordLength);
                 if (first == 1 && at == 0) {
                     PlayerRecord record = DecodeRecord(bytes);
-                    if (!IsRecordDate(record.date) || record.date.substr(6, 4) + "-" + record.date.substr(0, 2) != month)
+                    if (!IsRecordDate(record.date) || MonthOfDate(record.date) != month)
                         return false;
                 }
                 std::string_view field = bytes.substr(kBankOffset, kBankWidth);
@@ -308,11 +308,11 @@ std::string MadeAt(const LocalTime& now) {
     return MonthText(now.year, now.month) + "-" + two(now.day) + " " + two(now.hour) + ":" + two(now.minute);
 }
 
-LeagueRun Send(Files& files, const LeagueConfig& config, const LocalTime& now, const std::string&) {
-    if (config.IsHub()) return Said(LeagueStatus::kRefused, "this BBS is the league's hub: its players go into the table at each merge");
+CommandRun Send(Files& files, const LeagueConfig& config, const LocalTime& now, const std::string&) {
+    if (config.IsHub()) return Said(CommandStatus::kRefused, "this BBS is the league's hub: its players go into the table at each merge");
     MemberState member;
     std::string problem;
-    if (ReadState(files, member, DecodeMemberState, problem)) return Said(LeagueStatus::kFailure, problem);
+    if (ReadState(files, member, DecodeMemberState, problem)) return Said(CommandStatus::kFailure, problem);
 
     Standings standings;
     standings.league = config.league;
@@ -322,19 +322,19 @@ LeagueRun Send(Files& files, const LeagueConfig& config, const LocalTime& now, c
     standings.sequence = NextSequence(member.sent, now);
     RankedBoard board;
     if (int failure = OwnPlayers(files, standings.month, board))
-        return Said(LeagueStatus::kFailure, FileProblem(files, PlayerFile(), CannotBeRead(failure)));
+        return Said(CommandStatus::kFailure, FileProblem(files, PlayerFile(), CannotBeRead(failure)));
     standings.players = std::move(board.rows);
     standings.leftOut = board.leftOut;
 
     Outbound outbound(files, config);
-    LeagueStatus queued = outbound.Queue(config.hub, "craps-" + AddressSlug(config.address) + ".lgs",
+    CommandStatus queued = outbound.Queue(config.hub, "craps-" + AddressSlug(config.address) + ".lgs",
                                          EncodeStandings(standings), problem);
-    if (queued != LeagueStatus::kDone) return Said(queued, problem);
+    if (queued != CommandStatus::kDone) return Said(queued, problem);
     member.sent = standings.sequence;
     member.sentAt = UnixSeconds(now);
     if (int failure = WriteState(files, EncodeMemberState(member)))
-        return Said(LeagueStatus::kFailure, LeagueFailure(failure, std::string("writing ") + kLeagueStateFile));
-    return Said(LeagueStatus::kDone, "queued " + Players(standings.players.size()) + " of " +
+        return Said(CommandStatus::kFailure, LeagueFailure(failure, std::string("writing ") + kLeagueStateFile));
+    return Said(CommandStatus::kDone, "queued " + Players(standings.players.size()) + " of " +
                                          MonthName(standings.month) + " for the hub " + FtnText(config.hub) +
                                          " (number " + std::to_string(standings.sequence) + ")");
 }
@@ -349,18 +349,18 @@ int ReadHubState(Files& files, const LeagueConfig& config, const LocalTime& now,
     return error::kNone;
 }
 
-LeagueRun Merge(Files& files, const LeagueConfig& config, const LocalTime& now, const std::string&) {
+CommandRun Merge(Files& files, const LeagueConfig& config, const LocalTime& now, const std::string&) {
     if (!config.IsHub())
-        return Said(LeagueStatus::kRefused, "only the league's hub merges; this BBS is " + FtnText(config.address) +
+        return Said(CommandStatus::kRefused, "only the league's hub merges; this BBS is " + FtnText(config.address) +
                                                 " and the hub is " + FtnText(config.hub));
     HubState hub;
     std::string problem;
-    if (ReadHubState(files, config, now, hub, problem)) return Said(LeagueStatus::kFailure, problem);
+    if (ReadHubState(files, config, now, hub, problem)) return Said(CommandStatus::kFailure, problem);
     const std::uint64_t at = UnixSeconds(now);
 
     RankedBoard own;
     if (int failure = OwnPlayers(files, hub.month, own))
-        return Said(LeagueStatus::kFailure, FileProblem(files, PlayerFile(), CannotBeRead(failure)));
+        return Said(CommandStatus::kFailure, FileProblem(files, PlayerFile(), CannotBeRead(failure)));
     TakeOwnPlayers(hub, config, own);
 
     // Each member's box on its own: binkd put there only what came over that member's
@@ -373,7 +373,7 @@ LeagueRun Merge(Files& files, const LeagueConfig& config, const LocalTime& now, 
         Inbox& box = *boxes.back();
         std::vector<Arrival> arrivals;
         std::size_t unreadable = 0;
-        if (box.Read(".lgs", arrivals, unreadable, problem)) return Said(LeagueStatus::kFailure, problem);
+        if (box.Read(".lgs", arrivals, unreadable, problem)) return Said(CommandStatus::kFailure, problem);
         refused += unreadable;
         MemberNote& note = hub.notes[member.address];
         auto refuse = [&](const std::string& name, const std::string& why) {
@@ -411,28 +411,28 @@ LeagueRun Merge(Files& files, const LeagueConfig& config, const LocalTime& now, 
     LeagueTable table = TableOf(hub, config, NextSequence(hub.tableSequence, now), MadeAt(now));
     hub.tableSequence = table.sequence;
     if (int failure = WriteState(files, EncodeHubState(hub)))
-        return Said(LeagueStatus::kFailure, LeagueFailure(failure, std::string("writing ") + kLeagueStateFile), refused > 0);
+        return Said(CommandStatus::kFailure, LeagueFailure(failure, std::string("writing ") + kLeagueStateFile), refused > 0);
     // Taken into the state: gone from the boxes. Were the run cut off before this, the
     // next would find them old and refuse them, which loses nothing.
     for (const auto& [box, name] : done) box->Delete(name);
-    if (WriteTableFiles(files, config, table, problem)) return Said(LeagueStatus::kFailure, problem, refused > 0);
+    if (WriteTableFiles(files, config, table, problem)) return Said(CommandStatus::kFailure, problem, refused > 0);
 
     std::size_t queued = 0;
-    LeagueStatus status = LeagueStatus::kDone;
+    CommandStatus status = CommandStatus::kDone;
     std::string queueProblem;
     // One table file for all: each member's .flo lists it, and binkd sends it to each and
     // leaves it for the next merge to replace.
     Outbound outbound(files, config);
     std::string waiting;
     if (outbound.Place(kLeagueTableQueued, EncodeTable(table), waiting, queueProblem)) {
-        status = LeagueStatus::kFailure;  // binkd could send no member anything
+        status = CommandStatus::kFailure;  // binkd could send no member anything
     } else {
         for (const LeagueMember& member : config.members) {
-            LeagueStatus one = outbound.Attach(member.address, waiting, problem);
-            if (one == LeagueStatus::kDone) {
+            CommandStatus one = outbound.Attach(member.address, waiting, problem);
+            if (one == CommandStatus::kDone) {
                 ++queued;
             } else {
-                if (status == LeagueStatus::kDone || one == LeagueStatus::kFailure) status = one;
+                if (status == CommandStatus::kDone || one == CommandStatus::kFailure) status = one;
                 queueProblem = problem;
             }
         }
@@ -440,21 +440,21 @@ LeagueRun Merge(Files& files, const LeagueConfig& config, const LocalTime& now, 
     std::string line = "took " + std::to_string(taken) + " standings" + Refused(refused) + "; the table of " +
                        MonthName(hub.month) + " (" + Players(table.places.size()) + ") queued for " +
                        std::to_string(queued) + " of " + std::to_string(config.members.size()) + " members";
-    if (status == LeagueStatus::kBusy) line += "; the busy ones get it at the next merge";
+    if (status == CommandStatus::kBusy) line += "; the busy ones get it at the next merge";
     return Said(status, queueProblem.empty() ? line : line + "; " + queueProblem, refused > 0);
 }
 
-LeagueRun Receive(Files& files, const LeagueConfig& config, const LocalTime& now, const std::string&) {
-    if (config.IsHub()) return Said(LeagueStatus::kRefused, "this BBS is the league's hub: its table is made by the merge");
+CommandRun Receive(Files& files, const LeagueConfig& config, const LocalTime& now, const std::string&) {
+    if (config.IsHub()) return Said(CommandStatus::kRefused, "this BBS is the league's hub: its table is made by the merge");
     MemberState member;
     std::string problem;
-    if (ReadState(files, member, DecodeMemberState, problem)) return Said(LeagueStatus::kFailure, problem);
+    if (ReadState(files, member, DecodeMemberState, problem)) return Said(CommandStatus::kFailure, problem);
     const std::string month = MonthText(now.year, now.month);
 
     Inbox inbound(files, config.inbound);
     std::vector<Arrival> arrivals;
     std::size_t refused = 0;
-    if (inbound.Read(".lgt", arrivals, refused, problem)) return Said(LeagueStatus::kFailure, problem);
+    if (inbound.Read(".lgt", arrivals, refused, problem)) return Said(CommandStatus::kFailure, problem);
     std::optional<LeagueTable> newest;
     std::vector<std::string> good;
     for (const Arrival& arrival : arrivals) {
@@ -467,76 +467,73 @@ LeagueRun Receive(Files& files, const LeagueConfig& config, const LocalTime& now
         good.push_back(arrival.name);
         if (!newest || table.sequence > newest->sequence) newest = std::move(table);
     }
-    if (!newest) return Said(LeagueStatus::kDone, "no new table in " + config.inbound + Refused(refused), refused > 0);
-    if (WriteTableFiles(files, config, *newest, problem)) return Said(LeagueStatus::kFailure, problem, refused > 0);
+    if (!newest) return Said(CommandStatus::kDone, "no new table in " + config.inbound + Refused(refused), refused > 0);
+    if (WriteTableFiles(files, config, *newest, problem)) return Said(CommandStatus::kFailure, problem, refused > 0);
     member.received = newest->sequence;
     member.receivedAt = UnixSeconds(now);
     member.receivedMonth = newest->month;
     if (int failure = WriteState(files, EncodeMemberState(member)))
-        return Said(LeagueStatus::kFailure, LeagueFailure(failure, std::string("writing ") + kLeagueStateFile), refused > 0);
+        return Said(CommandStatus::kFailure, LeagueFailure(failure, std::string("writing ") + kLeagueStateFile), refused > 0);
     // Older tables that came with it are done with as well.
     for (const std::string& name : good) inbound.Delete(name);
-    return Said(LeagueStatus::kDone,
+    return Said(CommandStatus::kDone,
                 "took the table of " + MonthName(newest->month) + " (" + Players(newest->places.size()) +
                     ") from the hub " + FtnText(config.hub) + Refused(refused),
                 refused > 0);
 }
 
-LeagueRun Status(Files& files, const LeagueConfig& config, const LocalTime& now, const std::string&) {
+CommandRun Status(Files& files, const LeagueConfig& config, const LocalTime& now, const std::string&) {
     std::string problem;
     if (config.IsHub()) {
         HubState hub;
-        if (ReadHubState(files, config, now, hub, problem)) return Said(LeagueStatus::kFailure, problem);
-        return Said(LeagueStatus::kDone, HubStatus(hub, config, now));
+        if (ReadHubState(files, config, now, hub, problem)) return Said(CommandStatus::kFailure, problem);
+        return Said(CommandStatus::kDone, HubStatus(hub, config, now));
     }
     MemberState member;
-    if (ReadState(files, member, DecodeMemberState, problem)) return Said(LeagueStatus::kFailure, problem);
-    return Said(LeagueStatus::kDone, MemberStatus(member, config, now));
+    if (ReadState(files, member, DecodeMemberState, problem)) return Said(CommandStatus::kFailure, problem);
+    return Said(CommandStatus::kDone, MemberStatus(member, config, now));
 }
 
 // After a forgery, or a member whose clock ran far ahead: its next file is taken whatever
 // its number.
-LeagueRun Forget(Files& files, const LeagueConfig& config, const LocalTime& now, const std::string& argument) {
-    if (!config.IsHub()) return Said(LeagueStatus::kRefused, "only the league's hub keeps its members' sequence numbers");
+CommandRun Forget(Files& files, const LeagueConfig& config, const LocalTime& now, const std::string& argument) {
+    if (!config.IsHub()) return Said(CommandStatus::kRefused, "only the league's hub keeps its members' sequence numbers");
     std::optional<FtnAddress> address = ParseFtnAddress(argument);
-    if (!address) return Said(LeagueStatus::kRefused, kLeagueUsage);
+    if (!address) return Said(CommandStatus::kRefused, kLeagueUsage);
     HubState hub;
     std::string problem;
-    if (ReadHubState(files, config, now, hub, problem)) return Said(LeagueStatus::kFailure, problem);
+    if (ReadHubState(files, config, now, hub, problem)) return Said(CommandStatus::kFailure, problem);
     auto last = hub.lastSequence.find(*address);
     if (last == hub.lastSequence.end())
-        return Said(LeagueStatus::kDone, "no sequence number of " + argument + " is kept; nothing changed");
+        return Said(CommandStatus::kDone, "no sequence number of " + argument + " is kept; nothing changed");
     std::uint64_t number = last->second;
     hub.lastSequence.erase(last);
     if (int failure = WriteState(files, EncodeHubState(hub)))
-        return Said(LeagueStatus::kFailure, LeagueFailure(failure, std::string("writing ") + kLeagueStateFile));
-    return Said(LeagueStatus::kDone, "forgot the last sequence number of " + argument + " (" + std::to_string(number) +
+        return Said(CommandStatus::kFailure, LeagueFailure(failure, std::string("writing ") + kLeagueStateFile));
+    return Said(CommandStatus::kDone, "forgot the last sequence number of " + argument + " (" + std::to_string(number) +
                                          "): its next standings are taken whatever their number");
 }
 
 }  // namespace
 
-LeagueRun RunLeagueCommand(Files& files, Clock& clock, const std::string& setting, const std::string& command,
-                           const std::string& argument) {
-    using Command = LeagueRun (*)(Files&, const LeagueConfig&, const LocalTime&, const std::string&);
+bool IsLeagueCommand(const std::vector<std::string>& words) {
+    if (words.empty() || words.size() > 2) return false;
+    const std::string& command = words[0];
+    bool argument = words.size() == 2 && !words[1].empty();
+    for (const char* name : {"send", "merge", "receive", "status"})
+        if (command == name) return !argument;
+    return command == "forget" && argument;
+}
+
+CommandRun RunLeagueCommand(Files& files, const LeagueConfig& config, const LocalTime& now,
+                            const std::vector<std::string>& words) {
+    using Command = CommandRun (*)(Files&, const LeagueConfig&, const LocalTime&, const std::string&);
     const std::pair<const char*, Command> kCommands[] = {
         {"send", Send}, {"merge", Merge}, {"receive", Receive}, {"status", Status}, {"forget", Forget}};
-    Command run = nullptr;
-    for (const auto& [name, which] : kCommands)
-        if (command == name) run = which;
-    if (!run || (command == "forget") == argument.empty()) return Said(LeagueStatus::kRefused, kLeagueUsage);
-    LeagueConfigRead read = ReadLeagueConfig(files, setting);
-    if (!read.configured) return Said(LeagueStatus::kRefused, std::string("no league: there is no ") + kLeagueConfigFile);
-    if (!read.config) return Said(LeagueStatus::kRefused, read.problem);
-    LeagueRun result;
-    // One command at a time on this BBS: the state file is read, changed and written whole.
-    int failure = files.Kept().WithRecords(kLeagueLockFile, true, [&](RecordFile&) {
-        ShareWithItsFolder(files.Kept(), kLeagueLockFile);
-        result = run(files, *read.config, clock.Now(), argument);
-        return error::kNone;
-    });
-    if (failure) return Said(LeagueStatus::kFailure, LeagueFailure(failure, std::string("taking the lock ") + kLeagueLockFile));
-    return result;
+    const std::string argument = words.size() == 2 ? words[1] : std::string();
+    for (const auto& [name, run] : kCommands)
+        if (IsLeagueCommand(words) && words[0] == name) return run(files, config, now, argument);
+    return Said(CommandStatus::kRefused, kLeagueUsage);
 }
 
 }  // namespace craps

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <map>
 
+#include "common/errors.h"
 #include "platform/ascii_text.h"
-#include "terminal/exits.h"
 
 namespace craps {
 

@@ -257,17 +257,6 @@ bool IsBankText(const std::string& text) {
            IsDigits(text, exponent + 2, text.size());
 }
 
-std::string MonthText(int year, int month) {
-    std::string text = std::to_string(year) + "-";
-    return text + (month < 10 ? "0" : "") + std::to_string(month);
-}
-
-bool IsMonthText(const std::string& text) {
-    if (text.size() != 7 || text[4] != '-' || !IsDigits(text, 0, 4) || !IsDigits(text, 5, 7)) return false;
-    int month = std::stoi(text.substr(5));
-    return text.compare(0, 4, "1980") >= 0 && month >= 1 && month <= 12;
-}
-
 std::string EncodeStandings(const Standings& standings) {
     Writer writer("STANDINGS");
     writer.Line("league", standings.league);

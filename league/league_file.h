@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "game/months.h"
 #include "league/ftn_address.h"
 
 namespace craps {
@@ -119,8 +120,5 @@ int DecodeMemberState(const std::string& bytes, MemberState& out, std::string& p
 // Whether a bank's text is a plain number as the door writes banks ("250", "1234.5",
 // "1.5E+12"), of at most 15 bytes.
 bool IsBankText(const std::string& text);
-// A month "yyyy-mm" from a year and a month, and whether a text is one.
-std::string MonthText(int year, int month);
-bool IsMonthText(const std::string& text);
 
 }  // namespace craps

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <map>
 
+#include "common/errors.h"
 #include "common/numbers.h"
+#include "game/months.h"
 #include "game/player_record.h"
 #include "game/scoreboard.h"
 #include "game/top_five.h"
@@ -11,14 +13,10 @@
 #include "league/league_config.h"
 #include "league/league_table.h"
 #include "platform/ascii_text.h"
-#include "terminal/exits.h"
 
 namespace craps {
 
 namespace {
-
-// The month a record's date "mm-dd-yyyy" is of, "yyyy-mm".
-std::string MonthOfDate(const std::string& date) { return date.substr(6, 4) + "-" + date.substr(0, 2); }
 
 // A bank as the door shows it, without the blank before it.
 std::string BankText(const std::string& bank) { return Trimmed(NumberText(NumberValue(bank))); }
@@ -173,10 +171,10 @@ bool ReadArchive(Files& files, const std::string& name, const std::string& month
 int ReadChampions(Files& files, WebBoards& boards, WebRead& read) {
     std::vector<std::string> names;
     if (int failure = files.Kept().List(".", names)) return failure;
-    std::vector<std::pair<std::string, std::pair<std::string, long>>> archives;  // name, month and number
+    std::vector<std::pair<std::string, std::pair<std::string, int>>> archives;  // name, month and number
     for (const std::string& name : names) {
         std::string month;
-        long number = 0;
+        int number = 0;
         if (IsArchiveName(name, month, number)) archives.push_back({name, {month, number}});
     }
     std::sort(archives.begin(), archives.end(),
@@ -194,24 +192,6 @@ int ReadChampions(Files& files, WebBoards& boards, WebRead& read) {
 }
 
 }  // namespace
-
-bool IsArchiveName(const std::string& name, std::string& month, long& number) {
-    const std::string upper = UpperCased(name);
-    const std::string base = "CRAPSUSR.";
-    if (upper.size() < base.size() + 7 || upper.compare(0, base.size(), base) != 0) return false;
-    std::string candidate = upper.substr(base.size(), 7);
-    if (!IsMonthText(candidate)) return false;
-    std::string rest = upper.substr(base.size() + 7);
-    number = 0;
-    if (!rest.empty()) {
-        // The hand-over numbers from 1 and stops below 1000.
-        std::string digits = rest.substr(1);
-        if (rest[0] != '.' || !AllDigits(digits) || digits.size() > 3 || digits[0] == '0') return false;
-        number = std::stol(digits);
-    }
-    month = candidate;
-    return true;
-}
 
 WebRead ReadWebBoards(Files& files, const LocalTime& now, const std::string& setting, WebBoards& boards) {
     WebRead read;
