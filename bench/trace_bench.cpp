@@ -171,11 +171,14 @@ int RunWriteCallsBench() {
             else break;
         }
         screens[4].endsAt = caller.Offset();
+        Pause(0.5);  // at its next wait: what the end of the run draws is not the bet's
         door.End();
 
         long long sent = 0;
         // The sysop's screen from the menu on (its start is curses taking the terminal):
-        // its write calls, and its updates, each the writes between two waits.
+        // its write calls, and its updates, each the writes between two waits, or between
+        // a wait and what the caller is sent next (a wait that a key ends in the moment
+        // before its draw calls poll() no more).
         long consoleWrites = 0, consoleUpdates = 0, consoleBytes = 0;
         // Up to the first wait after the bet's result: what follows is the end of the run.
         bool inUpdate = false, done = false;
@@ -192,6 +195,7 @@ int RunWriteCallsBench() {
                 inUpdate = true;
             }
             if (!Writes(call) || call.file != caller.Name() || call.result <= 0) continue;
+            inUpdate = false;
             for (Screen& screen : screens) {
                 if (sent >= screen.endsAt) continue;
                 screen.bytes += call.result;
