@@ -1,16 +1,11 @@
 #include "league/league_commands.h"
 
 #include <algorithm>
-#include <bit>
-#include <cctype>
-#include <cmath>
-#include <cstring>
-#include <limits>
 #include <memory>
 
 #include "common/door.h"
 #include "common/errors.h"
-#include "common/numbers.h"
+#include "game/best_players.h"
 #include "game/player_record.h"
 #include "league/league_config.h"
 #include "league/league_file.h"
@@ -31,217 +26,26 @@ CommandRun Said(CommandStatus status, const std::string& line, bool refusals = f
 // so that a BBS whose state file was lost still sends numbers the hub takes.
 std::uint64_t NextSequence(std::uint64_t last, const LocalTime& now) { return std::max(last + 1, UnixSeconds(now)); }
 
-// Whether a bank field of a record plainly stands for less than the bank: the many
-// players of a large file who cannot place cost a glance at their bytes, not a reading
-// of their number. Anything in doubt (a sign, an exponent, a long number) says no.
-bool PlainlyBelow(std::string_view field, float bank) {
-    std::size_t at = field.find_first_not_of(' ');
-    if (at == std::string_view::npos) return false;
-    std::uint32_t whole = 0;
-    std::size_t start = at;
-    for (; at < field.size() && IsDigit(field[at]); ++at) {
-        if (at - start == 8) return false;
-        whole = whole * 10 + static_cast<std::uint32_t>(field[at] - '0');
-    }
-    if (at == start) return false;
-    // The number ends at the first byte that cannot go on it (as NumberValue reads it).
-    if (at < field.size() && field[at] == '.') {
-        for (++at; at < field.size() && IsDigit(field[at]);) ++at;
-        if (at < field.size() && std::strchr("EeDd", field[at])) return false;
-        // Below whole + 1, which a float holds exactly at these sizes.
-        return static_cast<double>(whole) + 1 < static_cast<double>(bank);
-    }
-    if (at < field.size() && std::strchr("EeDd", field[at])) return false;
-    return static_cast<double>(whole) < static_cast<double>(bank);
-}
-
-// The same answer at a glance for the bank as the door writes it, a blank and digits
-// (perhaps a point and more): eight bytes at a time, the digits compared as text with a
-// bar of as many digits. Anything else is asked of PlainlyBelow.
-class BankBar {
-public:
-    explicit BankBar(float bank) : bank_(bank) {
-        // Below 2^24 a float holds every whole number, so the bars are exact.
-        if (!(bank > 1 && bank < 16777216.0f)) return;
-        auto ceiling = static_cast<std::uint32_t>(std::ceil(bank));
-        whole_ = Bar(std::to_string(ceiling));          // a whole number below it is below the bank
-        fraction_ = Bar(std::to_string(ceiling - 1));  // and one with a fraction, below it too
-        usable_ = std::endian::native == std::endian::little;
-    }
-    float Bank() const { return bank_; }
-
-    bool Below(std::string_view field) const {
-        if (!usable_ || field[0] != ' ') return PlainlyBelow(field, bank_);
-        std::uint64_t word = 0;
-        std::memcpy(&word, field.data() + 1, sizeof word);
-        std::size_t digits = LeadingDigits(word);
-        if (digits == 0 || digits == 8) return PlainlyBelow(field, bank_);
-        char after = field[1 + digits];
-        if (after == ' ') return Less(word, digits, whole_);
-        if (after != '.') return PlainlyBelow(field, bank_);
-        std::size_t at = 2 + digits;
-        while (at < field.size() && IsDigit(field[at])) ++at;
-        if (at < field.size() && field[at] != ' ') return PlainlyBelow(field, bank_);
-        return Less(word, digits, fraction_);
-    }
-
-private:
-    // Of the eight bytes, first byte first, how many at the start are digits.
-    static std::size_t LeadingDigits(std::uint64_t word) {
-        constexpr std::uint64_t kHigh = 0xF0F0F0F0F0F0F0F0ull, kLow = 0x0F0F0F0F0F0F0F0Full;
-        constexpr std::uint64_t kThrees = 0x3030303030303030ull, kSixes = 0x0606060606060606ull;
-        constexpr std::uint64_t kTop = 0x8080808080808080ull, kRest = 0x7F7F7F7F7F7F7F7Full;
-        // Zero in each byte that is a digit: high half 3, low half not above 9.
-        std::uint64_t wrong = ((word & kHigh) ^ kThrees) | (((word & kLow) + kSixes) & kHigh);
-        std::uint64_t nonDigit = (((wrong & kRest) + kRest) | wrong) & kTop;
-        if (std::endian::native != std::endian::little) return 0;
-        return nonDigit == 0 ? 8 : static_cast<std::size_t>(__builtin_ctzll(nonDigit) / 8);
-    }
-    // Digits as a number that orders as their text does, first byte first.
-    struct Digits {
-        std::size_t count = 0;
-        std::uint64_t ordered = 0;
-    };
-    static std::uint64_t Ordered(std::uint64_t word, std::size_t count) {
-        return __builtin_bswap64(word) >> (8 * (8 - count));
-    }
-    static Digits Bar(const std::string& text) {
-        std::uint64_t word = 0;
-        std::memcpy(&word, text.data(), std::min<std::size_t>(text.size(), 8));
-        return {text.size(), text.size() <= 8 ? Ordered(word, text.size()) : 0};
-    }
-    // The first count bytes of the word, all digits, against a bar: fewer digits, or as
-    // many and smaller.
-    static bool Less(std::uint64_t word, std::size_t count, const Digits& bar) {
-        if (count != bar.count) return count < bar.count;
-        return Ordered(word, count) < bar.ordered;
-    }
-
-    float bank_;
-    Digits whole_, fraction_;
-    bool usable_ = false;
-};
-
-std::string_view WithoutBlanks(std::string_view text) {
-    std::size_t first = text.find_first_not_of(' ');
-    if (first == std::string_view::npos) return {};
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
-// A name field that the league takes as it stands: no byte PrintableText would change,
-// no blank to trim at either end.
-bool IsPlainName(std::string_view name) {
-    if (name.empty() || name.front() == ' ') return false;
-    for (char c : name) {
-        auto byte = static_cast<unsigned char>(c);
-        if (byte < 32 || byte == 127) return false;
-    }
-    return true;
-}
-
-// The full board's last player as the name field of a record would hold it, so that a
-// record tied with it is placed after it or not by one comparison of the raw field: a
-// plain name padded with blanks sorts among plain names as the name does, the blank
-// being below every byte a plain name holds.
-class TiedWithLast {
-public:
-    // Whether the record's name field is a plain name at or after the last's; a new last
-    // player is taken up first.
-    bool AtOrAfter(const LeagueEntry& last, std::string_view field) {
-        if (&last != entry_ || last.name != name_ || last.bank != bank_) Take(last);
-        if (!usable_ || !IsPlainField(field)) return false;
-        return std::memcmp(field.data(), padded_, kNameWidth) >= 0;
-    }
-    // Whether the bank field stands, blanks aside, for the last's bank text.
-    bool SameBank(std::string_view field) {
-        if (field.size() == kBankWidth && sameBank_ && std::memcmp(field.data(), sameBankField_, kBankWidth) == 0)
-            return true;
-        if (WithoutBlanks(field) != bank_) return false;
-        if (field.size() == kBankWidth) std::memcpy(sameBankField_, field.data(), kBankWidth), sameBank_ = true;
-        return true;
-    }
-
-private:
-    static_assert(kNameWidth <= kPlayerNameWidth && kNameWidth >= 8, "a plain field is a name the league takes");
-    void Take(const LeagueEntry& last) {
-        entry_ = &last, name_ = last.name, bank_ = last.bank, sameBank_ = false;
-        usable_ = !name_.empty() && name_.size() <= kNameWidth && IsPlainName(name_) && name_.back() != ' ';
-        std::memset(padded_, ' ', kNameWidth);
-        if (usable_) std::memcpy(padded_, name_.data(), name_.size());
-    }
-    // No byte below a blank, nor DEL, nor 255 (which no league name holds), and no blank
-    // first: eight bytes at a time.
-    static bool IsPlainField(std::string_view field) {
-        if (field.size() != kNameWidth || field[0] == ' ') return false;
-        constexpr std::uint64_t kOnes = 0x0101010101010101ull, kTops = 0x8080808080808080ull;
-        std::uint64_t bad = 0;
-        for (std::size_t at = 0; at < kNameWidth; at += 8) {
-            std::uint64_t word = 0;
-            std::memcpy(&word, field.data() + std::min(at, kNameWidth - 8), 8);
-            bad |= (word - kOnes * 32) & ~word;               // a byte below 32
-            std::uint64_t del = word ^ (kOnes * 127);
-            bad |= (del - kOnes) & ~del;                      // a byte of 127
-            std::uint64_t full = ~word;
-            bad |= (full - kOnes) & ~full;                    // a byte of 255
-        }
-        return (bad & kTops) == 0;
-    }
-
-    const LeagueEntry* entry_ = nullptr;
-    std::string name_, bank_;
-    char padded_[kNameWidth] = {};
-    char sameBankField_[kBankWidth] = {};
-    bool usable_ = false, sameBank_ = false;
-};
-
 // This BBS's players of the month, its board as the league ranks it: none while the
-// player file is still of an earlier month (no visit has handed it over yet). One pass
-// over the file in bounded memory, whatever its size.
+// player file is still of an earlier month (no visit has handed it over yet).
 int OwnPlayers(Files& files, const std::string& month, RankedBoard& board) {
-    BestPlayers best;
-    BankBar bar(0);
-    TiedWithLast tied;
-    board = best.Board();
-    // No player file yet is no players: the scan's open would make one, and a command
-    // run as root would leave it root's.
-    std::string start;
-    int present = files.Kept().ReadAtMost(kPlayerFile, 0, start);
-    if (present == error::kFileNotFound) return error::kNone;
-    if (present) return present;
-    int failure = files.Kept().WithRecords(kPlayerFile, false, [&](RecordFile& file) {
-        return ScanRecordBlocks(file, [&](long first, std::string_view records) {
-            for (std::size_t at = 0; at + kRecordLength <= records.size(); at += kRecordLength) {
-                std::string_view bytes = records.substr(at, kRecordLength);
-                if (first == 1 && at == 0) {
-                    PlayerRecord record = DecodeRecord(bytes);
-                    if (!IsRecordDate(record.date) || MonthOfDate(record.date) != month)
-                        return false;
-                }
-                std::string_view field = bytes.substr(kBankOffset, kBankWidth);
-                if (best.Full()) {
-                    // A full board's last bank: who plainly has less cannot place, and
-                    // who has the same and a later name only counts in its tie (a month
-                    // where most players never left the bank they started with).
-                    if (bar.Bank() != best.LastBank()) bar = BankBar(best.LastBank());
-                    if (bar.Below(field)) continue;
-                    if (tied.AtOrAfter(best.Last(), bytes.substr(0, kNameWidth)) && tied.SameBank(field)) {
-                        best.CountTiedWithLast();
-                        continue;
-                    }
-                }
-                PlayerRecord record = DecodeRecord(bytes);
-                LeagueEntry player;
-                player.bank = Trimmed(record.bank);
-                if (!IsBankText(player.bank)) continue;
-                float bank = NumberValue(player.bank);
-                if (!best.MayKeep(bank)) continue;
-                player.name = Trimmed(PrintableText(record.name));
-                if (IsLeagueName(player.name, kPlayerNameWidth)) best.Offer(std::move(player), bank);
-            }
-            return true;
-        });
-    });
-    board = best.Board();
+    BoardRule rule;
+    rule.keep = kLeagueRowsAtMost;
+    rule.tiesByName = true;
+    rule.league = true;
+    rule.month = month;
+    BestOfFile best;
+    int failure = ScanPlayerFileBest(files, rule, best);
+    std::vector<LeagueEntry> players;
+    for (const BoardPlayer& player : best.players) {
+        LeagueEntry entry;
+        entry.bank = Trimmed(player.record.bank);
+        entry.name = player.record.name;
+        players.push_back(std::move(entry));
+    }
+    std::vector<LeftOut> past;
+    if (best.tiedPast && !players.empty()) past.push_back({best.tiedPast, players.back().bank});
+    board = RankedPlaces(std::move(players), past);
     return failure;
 }
 

@@ -35,10 +35,7 @@ void NoteLeagueProblem(Files& files, const std::string& text) {
     if (AppendToErrorLog(files.Kept(), "league: " + text) == 0) ShareWithItsFolder(files.Kept(), kErrorLog);
 }
 
-std::string LeagueFailure(int code, const std::string& what) {
-    std::string reason = ErrorMessage(code);
-    return what + " failed (error " + std::to_string(code) + (reason.empty() ? "" : ", " + reason) + ")";
-}
+std::string LeagueFailure(int code, const std::string& what) { return Failure(code, what); }
 
 std::string FolderOfName(const std::string& name) {
     std::size_t slash = name.rfind('/');

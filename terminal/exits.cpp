@@ -1,7 +1,6 @@
 #include "terminal/exits.h"
 
 #include "common/numbers.h"
-#include "platform/ascii_text.h"
 #include "terminal/colour.h"
 #include "terminal/output.h"
 

@@ -5,10 +5,10 @@
 
 #include "common/errors.h"
 #include "common/numbers.h"
+#include "game/best_players.h"
 #include "game/months.h"
 #include "game/player_record.h"
 #include "game/scoreboard.h"
-#include "game/top_five.h"
 #include "league/league_commands.h"
 #include "league/league_config.h"
 #include "league/league_table.h"
@@ -50,24 +50,14 @@ void LeaveOff(Files& files, WebRead& read, const std::string& text) {
 // still the month before), else today's.
 int ReadOwnBoard(Files& files, const LocalTime& now, WebBoard& board) {
     board.month = MonthText(now.year, now.month);
-    std::string start;
-    // The scan's open would make a player file: a run as root would leave it root's.
-    int present = files.Kept().ReadAtMost(kPlayerFile, 0, start);
-    if (present == error::kFileNotFound) return error::kNone;
-    if (present) return present;
-    BestRecords best;
-    int failure = files.Kept().WithRecords(kPlayerFile, false, [&](RecordFile& file) {
-        std::string first;
-        if (int readFailure = file.ReadAt(0, kRecordLength, first)) return readFailure;
-        if (first.size() == kRecordLength) {
-            std::string date = DecodeRecord(first).date;
-            if (IsRecordDate(date)) board.month = MonthOfDate(date);
-        }
-        return ScanBestRecords(file, kWebRowsAtMost, best);
-    });
-    if (failure) return failure;
+    BoardRule rule;
+    rule.keep = kWebRowsAtMost;
+    BestOfFile best;
+    if (int failure = ScanPlayerFileBest(files, rule, best)) return failure;
+    if (IsRecordDate(best.firstDate)) board.month = MonthOfDate(best.firstDate);
     std::vector<WebPlace> rows;
-    for (const PlayerRecord& record : best.records) rows.push_back({0, false, record.name, BankText(record.bank), {}});
+    for (const BoardPlayer& player : best.players)
+        rows.push_back({0, false, player.record.name, BankText(player.record.bank), {}});
     LeftOut past = best.tiedPast && !rows.empty() ? LeftOut{best.tiedPast, rows.back().bank} : LeftOut{};
     PlaceRows(board, std::move(rows), kWebPlaces, past);
     return error::kNone;
@@ -135,7 +125,9 @@ bool ReadArchive(Files& files, const std::string& name, const std::string& month
                  float& value, WebRead& read) {
     const DoorFile archive{"month's archive", name, true};
     std::string problem;
-    BestRecords best;
+    BoardRule rule;
+    rule.keep = 1;
+    BestOfFile best;
     int failure = files.Kept().WithRecords(name, false, [&](RecordFile& file) {
         std::string first;
         if (int readFailure = file.ReadAt(0, kRecordLength, first)) return readFailure;
@@ -148,7 +140,7 @@ bool ReadArchive(Files& files, const std::string& name, const std::string& month
             problem = ": record 1 has the date \"" + PrintableText(date) + "\", which is not of " + month;
             return error::kBadRecordNumber;
         }
-        return ScanBestRecords(file, 1, best);
+        return ScanBestPlayers(file, rule, best);
     });
     if (failure) {
         std::string reason = problem.empty() ? CannotBeRead(failure, files.LastFailureReason()) : problem;
@@ -157,10 +149,10 @@ bool ReadArchive(Files& files, const std::string& name, const std::string& month
     }
     champion = {month, {}, {}};
     value = 0;
-    if (!best.records.empty()) {
-        champion.name = best.records.front().name;
-        champion.bank = BankText(best.records.front().bank);
-        value = NumberValue(best.records.front().bank);
+    if (!best.players.empty()) {
+        champion.name = best.players.front().record.name;
+        champion.bank = BankText(best.players.front().record.bank);
+        value = best.players.front().bank;
     }
     return true;
 }

@@ -29,7 +29,8 @@ bool TakesTallyWords(const std::vector<std::string>& words) { return !words.empt
 
 CommandRun RunTally(CommandContext& context) {
     int fd = ::open((workedIn + "/TALLY.LCK").c_str(), O_RDWR);
-    lockHeldWhileWorking = fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) != 0;
+    // Held for itself alone: not even a shared lock is had beside it.
+    lockHeldWhileWorking = fd >= 0 && ::flock(fd, LOCK_SH | LOCK_NB) != 0;
     if (fd >= 0) ::close(fd);
     const std::string& first = context.words[0];
     std::string line = std::to_string(context.words.size()) + " words" +

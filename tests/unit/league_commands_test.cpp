@@ -398,7 +398,7 @@ TEST(LeagueCommands, SendsTheSameBoardAsTheWholeFileRankedWhateverTheNamesAtTheC
             LeagueEntry player;
             player.bank = Trimmed(record.bank);
             player.name = Trimmed(PrintableText(record.name));
-            if (IsBankText(player.bank) && IsLeagueName(player.name, kPlayerNameWidth)) whole.push_back(player);
+            if (IsBankText(player.bank) && IsPlainName(player.name, kPlayerNameWidth)) whole.push_back(player);
         }
         RankedBoard expected = RankedPlaces(whole);
         ASSERT_GE(expected.rows.size(), kLeaguePlaces) << c.what;
