@@ -43,25 +43,52 @@ TEST(AsciiText, TrimsBlanksAndTellsDigits) {
 }
 
 // Every control byte in the caret form a terminal shows it in, so that two names that
-// differ only in their controls stay apart; code page 437's own characters stay.
-TEST(AsciiText, MakesTextPrintableWithEachControlInCaretForm) {
+// differ only in their controls stay apart; code page 437's own characters stay. Where
+// the text must keep its length (a line of a state file), each control, DEL too, is one
+// stand-in byte instead.
+TEST(AsciiText, MakesTextPrintableWithEachControlInCaretFormOrReplaced) {
     using namespace std::string_literals;
     const struct {
-        std::string text, printable;
+        std::string text, printable, replaced;
     } cases[] = {
-        {"Jane Caller", "Jane Caller"},
-        {"\x1b]52;c;ZXZpbA==\x07", "^[]52;c;ZXZpbA==^G"},  // a clipboard write
-        {"Eve\b\b\x1b[2J", "Eve^H^H^[[2J"},
-        {"\0\x01\x1f\x7f"s, "^@^A^_^?"},
-        {"tab\there\r\n", "tab^Ihere^M^J"},
-        {"\x80\x9a\xb3\xe1\xfe\xff", "\x80\x9a\xb3\xe1\xfe\xff"},  // Ç Ü │ ß ■ and the blank 255
-        {"^[ stays", "^[ stays"},
-        {"", ""},
+        {"Jane Caller", "Jane Caller", "Jane Caller"},
+        {"\x1b]52;c;ZXZpbA==\x07", "^[]52;c;ZXZpbA==^G", "?]52;c;ZXZpbA==?"},  // a clipboard write
+        {"Eve\b\b\x1b[2J", "Eve^H^H^[[2J", "Eve???[2J"},
+        {"\0\x01\x1f\x7f"s, "^@^A^_^?", "????"},
+        {"tab\there\r\n", "tab^Ihere^M^J", "tab?here??"},
+        {"DEL\x7f\x7f", "DEL^?^?", "DEL??"},
+        {"\x80\x9a\xb3\xe1\xfe\xff", "\x80\x9a\xb3\xe1\xfe\xff", "\x80\x9a\xb3\xe1\xfe\xff"},  // Ç Ü │ ß ■ and the blank 255
+        {"^[ stays", "^[ stays", "^[ stays"},
+        {"", "", ""},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(PrintableText(c.text), c.printable) << ::testing::PrintToString(c.text);
         // Made printable once is made printable for good.
         EXPECT_EQ(PrintableText(c.printable), c.printable);
+        EXPECT_EQ(ControlsReplaced(c.text, '?'), c.replaced) << ::testing::PrintToString(c.text);
+    }
+}
+
+TEST(AsciiText, AFieldInAMessageIsPrintableAndAtMostFortyBytes) {
+    const struct {
+        std::string text;
+        std::string field;
+    } cases[] = {
+        {"2400", "2400"},
+        {std::string(40, 'x'), std::string(40, 'x')},
+        {std::string(41, 'x'), std::string(37, 'x') + "..."},
+        {"root:$6$salt$hash:19000:0:99999:7:::\x1b[2J and more", "root:$6$salt$hash:19000:0:99999:7:::..."},
+        {"root:$6$salt$hash:19000:0:99999:7::\x1b[2J and more", "root:$6$salt$hash:19000:0:99999:7::^[..."},
+        // A caret form is never split: 36 bytes, then ESC would pass the 37.
+        {std::string(36, 'a') + "\x1b" + std::string(10, 'b'), std::string(36, 'a') + "..."},
+        {std::string(20, '\x01'), "^A^A^A^A^A^A^A^A^A^A^A^A^A^A^A^A^A^A^A^A"},
+        {std::string(21, '\x01'), "^A^A^A^A^A^A^A^A^A^A^A^A^A^A^A^A^A^A..."},
+    };
+    for (const auto& c : cases) {
+        std::string field = FieldForMessage(c.text);
+        EXPECT_EQ(field, c.field) << ::testing::PrintToString(c.text);
+        EXPECT_LE(field.size(), kFieldInMessage);
+        EXPECT_EQ(PrintableText(field), field);
     }
 }
 
@@ -76,8 +103,14 @@ TEST(AsciiText, SplitsLinesAsDosAndLinuxWriteThem) {
         {"a\r\nb\x1a" "c\r\n", {"a", "b"}},
         {"", {}},
         {"\n", {""}},
+        // A CR alone ends a line too, mixed with the others or not.
+        {"a\rb\r", {"a", "b"}},
+        {"a\rb\nc\r\nd", {"a", "b", "c", "d"}},
+        {"a\r\rb", {"a", "", "b"}},
+        {"\r", {""}},
+        {"a\r\r\r\nb\n\rc", {"a", "b", "", "c"}},
     };
-    for (const auto& c : cases) EXPECT_EQ(TextLines(c.bytes), c.lines) << c.bytes;
+    for (const auto& c : cases) EXPECT_EQ(TextLines(c.bytes), c.lines) << ::testing::PrintToString(c.bytes);
 }
 
 }  // namespace

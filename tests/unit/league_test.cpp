@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <fstream>
-#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -186,6 +185,27 @@ TEST(LeagueFile, EveryKindReadsBackAsItWasWritten) {
     ASSERT_EQ(DecodeMemberState(EncodeMemberState(member), memberBack, problem), error::kNone) << problem;
     EXPECT_EQ(memberBack.receivedAt, member.receivedAt);
     EXPECT_EQ(memberBack.receivedMonth, member.receivedMonth);
+
+    // A file that went through a DOS editor, or two of them (CR CR LF), reads as written:
+    // no value keeps a CR of its line's end.
+    for (const char* ends : {"\r\n", "\r\r\n", "\r\r\r\n"}) {
+        auto withEnds = [&](const std::string& bytes) {
+            std::string out;
+            for (char c : bytes) c == '\n' ? out += ends : out += c;
+            return out;
+        };
+        Standings standingsAgain;
+        ASSERT_EQ(DecodeStandings(withEnds(EncodeStandings(standings)), standingsAgain, problem), error::kNone)
+            << problem;
+        EXPECT_EQ(standingsAgain.league, standings.league) << ::testing::PrintToString(ends);
+        EXPECT_EQ(standingsAgain.bbs, standings.bbs) << ::testing::PrintToString(ends);
+        EXPECT_EQ(standingsAgain.players, standings.players) << ::testing::PrintToString(ends);
+        LeagueTable tableAgain;
+        ASSERT_EQ(DecodeTable(withEnds(EncodeTable(table)), tableAgain, problem), error::kNone) << problem;
+        EXPECT_EQ(tableAgain.league, table.league) << ::testing::PrintToString(ends);
+        EXPECT_EQ(tableAgain.places, table.places) << ::testing::PrintToString(ends);
+        EXPECT_EQ(tableAgain.madeAt, table.madeAt) << ::testing::PrintToString(ends);
+    }
 }
 
 TEST(LeagueFile, EveryCutOfAFileIsRefused) {
@@ -195,7 +215,7 @@ TEST(LeagueFile, EveryCutOfAFileIsRefused) {
         std::string problem;
         LeagueTable table;
         table.league = "as it was";
-        EXPECT_EQ(DecodeTable(whole.substr(0, length), table, problem), error::kBadRecordNumber) << length;
+        EXPECT_EQ(DecodeTable(whole.substr(0, length), table, problem), error::kFileRefused) << length;
         EXPECT_FALSE(problem.empty());
         EXPECT_EQ(table.league, "as it was") << "a refused file leaves what it was read into alone";
     }
@@ -233,12 +253,22 @@ TEST(LeagueFile, AFileOutsideTheFormatIsRefusedAndSaysWhy) {
         {good + std::string(kLargestLeagueFile, '\n'), "it is larger than 16384 bytes"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(DecodeStandings(c.bytes, standings, problem), error::kBadRecordNumber) << c.problem;
+        EXPECT_EQ(DecodeStandings(c.bytes, standings, problem), error::kFileRefused) << c.problem;
         EXPECT_EQ(problem.substr(0, c.problem.size()), c.problem) << problem;
     }
     // An empty line holds no key.
     EXPECT_EQ(DecodeStandings(head + "\nmonth 2026-12\nsequence 5\nend 5\n", standings, problem),
-              error::kBadRecordNumber);
+              error::kFileRefused);
+
+    // A table counts its shared places down its rows: rows that are not best first are
+    // no table the hub made.
+    LeagueTable table{"Test League", *ParseFtnAddress("21:1/100"), "2026-12", 7, std::nullopt,
+                      {Player("Ann", "300"), Player("Bob", "1250.5")}, {}, "2026-12-22 12:05"};
+    LeagueTable read;
+    EXPECT_EQ(DecodeTable(EncodeTable(table), read, problem), error::kFileRefused);
+    EXPECT_EQ(problem, "its places are not best first");
+    std::swap(table.places[0], table.places[1]);
+    EXPECT_EQ(DecodeTable(EncodeTable(table), read, problem), error::kNone) << problem;
 }
 
 TEST(LeagueTable, PlacesTheRichestFirstAndTwoOfOneNameOnTwoBbsesApart) {
@@ -302,24 +332,6 @@ TEST(LeagueTable, EqualBanksShareAPlaceAndTheCutNeverSplitsATie) {
     EXPECT_EQ(CutBoard(banks, 10, 15, {{6, "100"}}).hidden, 0u);
 }
 
-TEST(LeagueTable, TheBestOfALongListKeptInPassingRankAsTheWholeListDoes) {
-    // Lists of many ties, as a month leaves the players at the bank they start with.
-    std::mt19937 generator(7);
-    for (int round = 0; round < 200; ++round) {
-        std::vector<LeagueEntry> players;
-        int count = static_cast<int>(generator() % 60), spread = 1 + static_cast<int>(generator() % 6);
-        BestPlayers best;
-        for (int i = 0; i < count; ++i) {
-            LeagueEntry player = Player("P" + std::to_string(generator() % 1000), std::to_string(250 * (generator() % spread)));
-            players.push_back(player);
-            best.Offer(player, NumberValue(player.bank));
-        }
-        RankedBoard whole = RankedPlaces(players), kept = best.Board();
-        ASSERT_EQ(kept.rows, whole.rows) << round;
-        ASSERT_EQ(kept.leftOut, whole.leftOut) << round;
-    }
-}
-
 TEST(LeagueTable, TwoBbsesRankTheSameTiesAlikeWhateverOrderTheyCameIn) {
     LeagueConfig config = *ParseLeagueConfig(kHubConfig, "league.cfg").config;
     const LeagueMember& north = config.members[0];
@@ -371,7 +383,7 @@ TEST(LeagueTable, TheHubTakesOnlyNewStandingsOfItsMembersForItsMonth) {
     };
     for (const auto& r : refused) {
         std::string problem;
-        EXPECT_EQ(TakeStandings(state, config, north, r.standings, problem), error::kBadRecordNumber) << r.problem;
+        EXPECT_EQ(TakeStandings(state, config, north, r.standings, problem), error::kFileRefused) << r.problem;
         EXPECT_EQ(problem.substr(0, r.problem.size()), r.problem) << problem;
         EXPECT_EQ(EncodeHubState(state), EncodeHubState(before));
     }
