@@ -7,8 +7,9 @@
 #
 #   tests/manual/synchronet_install_xtrn.sh [SBBS [PORT]]     (/bbs/sbbs 2323)
 #
-# The callers are two users made for the try with makeuser (security level 50, so no
-# system password is asked): CrapsTryOne and CrapsTryTwo, password "crapstry1". It:
+# The callers are two users made for each try with makeuser (security level 50, so no
+# system password is asked), named by the try's time (TryDDHHMMA and TryDDHHMMB: the
+# door allows a player three plays a day), password "crapstry1". It:
 #   1. makes the door's folder /bbs/doors/craps as step 1 of the recipe does (the scripts,
 #      install-xtrn.ini, node1.cfg to node3.cfg: node 4 is left without one), given to
 #      Synchronet's user;
@@ -16,11 +17,13 @@
 #      ctrl/xtrn.ini for the door (Standard I/O, DOOR.SYS, multiple users) and the event;
 #   3. calls twice at once (nodes 1 and 2): login, X, the section, the door, a bet, Q;
 #   4. checks CRAPS.LOG has both visits, each back at the BBS (status 0), and the
-#      scoreboard both players;
+#      player file both players;
 #   5. runs sbbs-door for node 4, which has no configuration: the caller's line.
 # It leaves the door's folder, ctrl/xtrn.ini.before-try and the entries in place; the callers' tmux panes are on
 # the socket "craps-sbbs-try" until they have played.
 set -euo pipefail
+stamp=$(date +%d%H%M)
+one=Try${stamp}A two=Try${stamp}B
 sbbs=${1:-/bbs/sbbs}
 port=${2:-2323}
 door=/bbs/doors/craps
@@ -46,7 +49,7 @@ chown -R "$user": "$door"
 ls -l "$door"
 
 step "2. jsexec install-xtrn $door, as $user"
-for name in CrapsTryOne CrapsTryTwo; do
+for name in "$one" "$two"; do
     as_bbs "$sbbs/exec/makeuser" "$name" -P crapstry1 -R "$name Caller" -S 50 -B 01/01/90 \
         -N "$name@example.org" -L Loopback -G M -T 555-0100 -A "1 Loop St" -Z 00000 >/dev/null || true
 done
@@ -96,10 +99,10 @@ call() {
 }
 
 step "3. two callers at once"
-call one CrapsTryOne > "$door/.try-one" 2>&1 &
+call one "$one" > "$door/.try-one" 2>&1 &
 first=$!
 sleep 4
-call two CrapsTryTwo > "$door/.try-two" 2>&1 &
+call two "$two" > "$door/.try-two" 2>&1 &
 second=$!
 status=0
 wait "$first" || status=1
@@ -111,9 +114,9 @@ sleep 3
 
 step "4. what the door kept"
 cat "$door/CRAPS.LOG"
-for name in CrapsTryOne CrapsTryTwo; do
+for name in "$one" "$two"; do
     grep -q "	$name	COM1 .*	returned	0$" "$door/CRAPS.LOG" || { echo "no visit of $name back at the BBS in CRAPS.LOG" >&2; exit 1; }
-    grep -q "$name" "$door/SCORES.TXT" || { echo "$name is not on SCORES.TXT" >&2; exit 1; }
+    grep -aq "$name" "$door/CRAPSUSR.DAT" || { echo "$name is not in the player file" >&2; exit 1; }
 done
 # Synchronet's list of the day's logons: the user, the node, the connection, the times.
 tail -n 2 "$(ls -t "$sbbs"/data/logs/*.lol | head -1)"
