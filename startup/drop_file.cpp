@@ -415,13 +415,14 @@ DropReading ReadBbsdev(std::string_view bytes, DoorSession& session) {
         if (number.size() != 1 || !IsDigit(number[0]) || number == "0")
             return Failure(error::kBadFileNameOrNumber, "has the FOSSIL port " + Quoted(lines[3]) + " on line 3");
         session.portName = "COM" + number;
+        session.speedField = "line 2 (fossil, which gives no speed)";
     } else {
         return Failure(error::kUnknownValue, "has the unknown comm type " + Quoted(lines[2]) + " on line 2");
     }
     // The file gives no speed: a line the BBS hands over has none, and a FOSSIL port is
     // opened at the speed line 9 of the configuration locks it at.
     session.callerSpeed = "0";
-    session.speedField = "line 2";
+    if (session.speedField.empty()) session.speedField = "line 2";
     session.lineSettings = kEightBitSettings;
     reading.ansi = ansi;
     return reading;

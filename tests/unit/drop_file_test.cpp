@@ -1236,6 +1236,16 @@ TEST_F(DropFileTest, TheOpenTextOfEachKindOpensOrSaysWhichFieldToMend) {
          B9600, ""},
         {"WILDCAT", "CALLINFO.BBS", wildcat("1", "7"), "NO", "COM1:300,E,7,1,CS,DS,CD", B300, ""},
         {"WILDCAT", "CALLINFO.BBS", wildcat("6", "8"), "NO", "COM1:38400,N,8,1,CS,DS,CD", B38400, ""},
+        {"CHAIN.TXT", "CHAIN.TXT", Chain({{21, "2400"}, {22, "1"}, {31, "7E1"}}), "NO", "COM1:2400,E,7,1,CS,DS,CD",
+         B2400, ""},
+        {"CHAIN.TXT", "CHAIN.TXT", Chain({{21, " 57600 "}, {22, "1"}, {31, ""}}), "NO", "COM1:57600,N,8,1,CS,DS,CD",
+         B57600, ""},
+        // A FOSSIL port of BBSDEV.DRP has no speed in the file: the configuration locks it.
+        {"BBSDEV.DRP", "BBSDEV.DRP", Bbsdev({{2, "fossil"}, {3, "1"}}), "38400", "COM1:38400,N,8,1,CS,DS,CD", B38400,
+         ""},
+        {"BBSDEV.DRP", "BBSDEV.DRP", Bbsdev({{2, "fossil"}, {3, "COM1"}}), "NO", "COM1:0,N,8,1,CS,DS,CD", B0,
+         "the speed 0 on line 2 (fossil, which gives no speed) of BBSDEV.DRP is not one the door opens; lock the "
+         "port with line 9 of the configuration"},
     };
     for (const auto& c : cases) {
         const std::string what = std::string(c.type) + " " + c.openText;
