@@ -97,6 +97,10 @@ struct PlayerRecord {
     std::string bank;  // 15 bytes of NumberText
 };
 
+// How the bet on the table stands: none, taken and not yet decided, or decided by the
+// throw on the screen and not yet settled (the caller has still to press ENTER).
+enum class BetStanding { kNone, kOpen, kWon, kLost };
+
 struct PlayState {
     float bank = 0;
     float rollsUsed = 0;
@@ -105,6 +109,7 @@ struct PlayState {
     float coverCost = 0;
     float sideWinnings = 0;
     long recordNumber = 0;
+    BetStanding standing = BetStanding::kNone;
 };
 
 struct TopFive {
@@ -152,6 +157,10 @@ struct Door {
     PlayerRecord player;
     SysopKeysState sysopKeys;
     VisitRecord visit;
+    // The play under way, armed by the game from Play on until the game itself has saved
+    // it: whichever way the visit ends before that (a hang-up, the idle limit, the time
+    // limit, the sysop's F10, a failure, a signal), it is settled and saved on the way out.
+    void (*playUnderWay)(Door&) = nullptr;
     int retryCount = 0;
     bool portOpen = false;
     // Set once the visit clock runs and the status line stands: from then on failures

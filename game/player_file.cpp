@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "common/numbers.h"
+#include "platform/ascii_text.h"
 #include "terminal/exits.h"
 
 namespace craps {
@@ -116,7 +117,10 @@ bool ApplyDailyLimit(Door& door) {
     return true;
 }
 
-void SavePlayer(Door& door) {
+namespace {
+
+// Writes the record back; returns the failure.
+int StorePlayer(Door& door) {
     PlayerRecord& player = door.player;
     player.bank = FitField(door.play.bank == 0 ? std::string("0") : NumberText(door.play.bank), kBankWidth);
     std::string bytes = EncodeRecord(player);
@@ -148,9 +152,38 @@ void SavePlayer(Door& door) {
         }
         return file.WriteAt(RecordOffset(number), bytes);
     });
-    if (failure) HandleFileError(door, failure, operation::kSavePlayer, PlayerFile());
+    if (failure) return failure;
     door.play.recordNumber = number;
     door.visit.endBank = door.play.bank;
+    return error::kNone;
+}
+
+}  // namespace
+
+void SavePlayer(Door& door) {
+    int failure = StorePlayer(door);
+    // Saved, or failed and reported: either way the way out does not save the play again.
+    // A visit that ends while the save waits for the file's lock still has it armed.
+    door.playUnderWay = nullptr;
+    if (failure) HandleFileError(door, failure, operation::kSavePlayer, PlayerFile());
+}
+
+void SavePlayerOnTheWayOut(Door& door) {
+    int failure = StorePlayer(door);
+    if (!failure) return;
+    // The visit is ending already: the sysop gets the record as it should have been
+    // stored, to mend the file by hand.
+    std::string why = door.files().LastFailureReason();
+    if (why.empty()) why = ErrorMessage(failure);
+    if (why.empty()) why = "error " + std::to_string(failure);
+    why[0] = LowerCase(why[0]);
+    const PlayerRecord& player = door.player;
+    std::string text = FileProblem(door.files(), PlayerFile(), ": " + why) + "; the play of " +
+                       PrintableText(WithoutTrailingBlanks(player.name)) + " was not saved (bank" +
+                       NumberText(door.play.bank) + ", " + std::to_string(static_cast<int>(player.plays)) +
+                       " plays on " + player.date + ")";
+    NoteInErrorLog(door, text);
+    door.platform.Warn(text);
 }
 
 }  // namespace craps

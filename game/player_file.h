@@ -22,5 +22,8 @@ void FindOrCreatePlayer(Door& door);
 bool ApplyDailyLimit(Door& door);
 // Writes the record back with the bank of the visit ("0" for a player who went broke).
 void SavePlayer(Door& door);
+// The same on the visit's way out, where a failure can only be told: it goes to the
+// error log and the sysop's lines, with the record as it should have been.
+void SavePlayerOnTheWayOut(Door& door);
 
 }  // namespace craps

@@ -106,6 +106,8 @@ std::string VisitLogLine(const Door& door, const LocalTime& end, int status) {
 
 void RecordVisitEnd(Door& door) {
     door.platform.SetEndingHook([&door](int status) {
+        // The log tells the bank the player file keeps.
+        SaveThePlayUnderWay(door);
         LocalTime end = door.platform.TheClock().Now();
         if (int failure = door.keptFiles().Append(kVisitLog, VisitLogLine(door, end, status) + "\n")) {
             std::string reason = door.files().LastFailureReason();
