@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/control_sequences.h"
 #include "platform/platform.h"
 
 namespace craps {
@@ -73,10 +74,10 @@ struct TerminalState {
     bool utf8Caller = false;
     bool charsetSettled = false;  // forced by a setting, named by the BBS, or probed
     std::string partialCharacter; // the first bytes of a UTF-8 character still coming
-    // A probe that went unanswered: the terminal's report may still arrive, and is held
-    // back from the answers while it comes.
-    bool reportMayCome = false;
-    std::string heldReport;
+    // The control sequence coming from the caller (a function key, an arrow, a terminal's
+    // report), taken whole and never as text, and when its last byte came (steady clock).
+    ControlSequences sequences;
+    double sequenceAt = 0;
     std::string callerKeys;       // keys decoded and not yet taken
     bool waitingForCaller = false; // a write waits for a caller who takes no bytes
 };

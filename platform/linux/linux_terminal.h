@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/console.h"
+#include "platform/control_sequences.h"
 #include "platform/screen_window.h"
 
 namespace craps {
@@ -53,6 +54,8 @@ public:
 
 private:
     void DecodeKey(int status, unsigned int code);
+    // A character typed, or one a broken-off sequence gave back.
+    void DecodeCharacter(unsigned int code);
     short PairFor(int foreground, int background) const;
     std::string ChooseType(int descriptor);
 
@@ -70,6 +73,7 @@ private:
     bool drawnValid_ = false;
     ScreenWindow window_;
     std::string note_;
+    ControlSequences sequences_;  // what curses passed on of a sequence it does not know
 };
 
 }  // namespace craps
