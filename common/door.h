@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "platform/control_sequences.h"
@@ -162,6 +163,10 @@ struct Door {
     // it: whichever way the visit ends before that (a hang-up, the idle limit, the time
     // limit, the sysop's F10, a failure, a signal), it is settled and saved on the way out.
     void (*playUnderWay)(Door&) = nullptr;
+    double lockWaitSince = 0;  // steady seconds: when the wait for a held lock began
+    bool watchingLockWaits = false;  // this visit's watch is the files' lock wait
+    // The caller's claim on the player: no other node plays the same player meanwhile.
+    std::unique_ptr<Files::Claim> playerClaim;
     int retryCount = 0;
     bool portOpen = false;
     // Set once the visit clock runs and the status line stands: from then on failures

@@ -59,6 +59,17 @@ int FindRecord(RecordFile& file, const std::string& key, long& number, PlayerRec
 
 }  // namespace
 
+bool ClaimPlayer(Door& door) {
+    // The player's key as the lookup compares it, made a number: FNV-1a over its bytes. Two
+    // players whose numbers meet (one chance in billions) only wait for each other.
+    std::uint64_t key = 14695981039346656037ull;
+    for (unsigned char byte : PlayerKey(door.session.callerName)) key = (key ^ byte) * 1099511628211ull;
+    int failure = door.keptFiles().ClaimKey(kPlayerClaims, key, door.playerClaim);
+    if (failure == error::kFileAlreadyExists) return false;
+    if (failure) HandleFileError(door, failure, operation::kFindPlayer, PlayerClaimsFile());
+    return true;
+}
+
 void FindOrCreatePlayer(Door& door) {
     std::string key = PlayerKey(door.session.callerName);
     // When the file had no records at start-up there was nobody to look up, and the name

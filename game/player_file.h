@@ -4,6 +4,7 @@
 
 #include "common/door.h"
 #include "game/player_record.h"
+#include "terminal/exits.h"
 
 namespace craps {
 
@@ -15,6 +16,13 @@ inline constexpr int kFindPlayer = 21010;
 inline constexpr int kSavePlayer = 21030;
 }  // namespace operation
 
+// Where the nodes claim the players that are in the door: one byte of it for each.
+inline constexpr const char* kPlayerClaims = "CRAPSUSR.LCK";
+inline DoorFile PlayerClaimsFile() { return {"player claims file", kPlayerClaims, true}; }
+
+// Claims the caller's player for the rest of the visit; false, and nothing claimed, while
+// another node has the same player in the door. A node that is killed lets go at once.
+bool ClaimPlayer(Door& door);
 // Finds the caller's record by name, or files a new one with $250.
 void FindOrCreatePlayer(Door& door);
 // Counts this visit as one of today's plays. False, and nothing counted, for a caller

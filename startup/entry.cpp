@@ -13,6 +13,8 @@
 #include "sysop/arm_keys.h"
 #include "terminal/caller_line.h"
 #include "terminal/colour.h"
+#include "terminal/exits.h"
+#include "terminal/lock_wait.h"
 #include "terminal/output.h"
 #include "terminal/time_limit.h"
 #include "terminal/visit_record.h"
@@ -32,8 +34,23 @@ void TurnAwayForToday(Door& door) {
     CloseVisit(door);
 }
 
+namespace {
+
+// Another node has the caller's player in the door: one line, and back to the BBS with
+// nothing of the player file touched.
+[[noreturn]] void TurnAwayWhileInTheDoor(Door& door) {
+    SendLine(door, kInTheDoorElsewhere);
+    door.platform.Warn(WithoutTrailingBlanks(PrintableText(door.session.callerName)) +
+                       " is in the door on another node already; this visit was refused");
+    IdleSteps(door, kLongPause);
+    ExitDoor(door, ExitStatus::kRefused);
+}
+
+}  // namespace
+
 void RunDoor(Door& door, const std::string& argument) {
     RecordVisitEnd(door);
+    WatchLockWaits(door);
     door.screen().ClearWindow();
     // From here on every failure of a file or the port goes to HandleError.
     if (argument.empty()) RefuseStart(door, kNoConfigurationGiven);
@@ -54,6 +71,7 @@ void RunDoor(Door& door, const std::string& argument) {
     ArmSysopKeys(door);
     StartTimeLimit(door);
     SettleCallerCharset(door);
+    if (!ClaimPlayer(door)) TurnAwayWhileInTheDoor(door);
 
     AskAnsi(door);
     ShowTitle(door);

@@ -150,6 +150,7 @@ void ReturnToBbs(Door& door, ExitStatus status) {
 
 void SaveThePlayUnderWay(Door& door) {
     door.ending = true;
+    door.platform.HoldEnding();
     if (void (*save)(Door&) = std::exchange(door.playUnderWay, nullptr)) save(door);
 }
 
