@@ -66,7 +66,7 @@ bool ClaimPlayer(Door& door) {
     for (unsigned char byte : PlayerKey(door.session.callerName)) key = (key ^ byte) * 1099511628211ull;
     int failure = door.keptFiles().ClaimKey(kPlayerClaims, key, door.playerClaim);
     if (failure == error::kFileAlreadyExists) return false;
-    if (failure) HandleFileError(door, failure, operation::kFindPlayer, PlayerClaimsFile());
+    if (failure) HandleFileError(door, failure, operation::kClaimPlayer, PlayerClaimsFile());
     return true;
 }
 

@@ -12,6 +12,7 @@ inline constexpr float kNewBank = 250;
 
 // Operation numbers of the player file for the error log.
 namespace operation {
+inline constexpr int kClaimPlayer = 21005;
 inline constexpr int kFindPlayer = 21010;
 inline constexpr int kSavePlayer = 21030;
 }  // namespace operation

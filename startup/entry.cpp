@@ -39,7 +39,7 @@ namespace {
 // Another node has the caller's player in the door: one line, and back to the BBS with
 // nothing of the player file touched.
 [[noreturn]] void TurnAwayWhileInTheDoor(Door& door) {
-    SendLine(door, kInTheDoorElsewhere);
+    ColouredLine(door, kInTheDoorElsewhere, 12);
     door.platform.Warn(WithoutTrailingBlanks(PrintableText(door.session.callerName)) +
                        " is in the door on another node already; this visit was refused");
     IdleSteps(door, kLongPause);
@@ -71,10 +71,12 @@ void RunDoor(Door& door, const std::string& argument) {
     ArmSysopKeys(door);
     StartTimeLimit(door);
     SettleCallerCharset(door);
-    if (!ClaimPlayer(door)) TurnAwayWhileInTheDoor(door);
 
     AskAnsi(door);
     ShowTitle(door);
+    // Before anything of the player file is read: a second node for the same player reads
+    // and writes nothing of it.
+    if (!ClaimPlayer(door)) TurnAwayWhileInTheDoor(door);
     MonthlyHandOver(door);
     FindOrCreatePlayer(door);
     if (!ApplyDailyLimit(door)) TurnAwayForToday(door);

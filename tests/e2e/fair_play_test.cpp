@@ -200,9 +200,13 @@ TEST(OneNode, ASecondNodeIsRefusedAndAKilledNodeLetsThePlayerIn) {
         ASSERT_TRUE(player.ReachesTheMenu()) << first.CallerReceived();
         {
             DoorProcess second(dir.Path(), "craps.cfg");
+            ASSERT_TRUE(second.CallerAwaits({kPrompts[kAnsiQuestion]}, kStepSeconds));
+            second.CallerTypes("n\r");
+            ASSERT_TRUE(second.CallerAwaits({kPrompts[kPressEnter]}, kStepSeconds));
+            second.CallerTypes("\r");
             EXPECT_TRUE(second.CallerSees(kInTheDoorElsewhere, kStepSeconds)) << second.CallerReceived();
             EXPECT_EQ(second.WaitForExit(kStepSeconds), 1);
-            EXPECT_EQ(second.CallerReceived().find("ANSI"), std::string::npos);
+            EXPECT_EQ(second.CallerReceived().find("Enter Choice"), std::string::npos);
         }
         // The first node plays on: a bet, then Q, and its result is what the file keeps.
         ASSERT_TRUE(player.LosesABet()) << first.CallerReceived();

@@ -61,7 +61,7 @@ TEST(OnePlayerOneNode, ASecondNodeForThePlayerIsTurnedAwayAndTheFirstKeepsItsRes
     }
     EXPECT_EQ(second, ExitStatus::kRefused);
     EXPECT_NE(secondSent.find(std::string(kInTheDoorElsewhere) + "\r\n"), std::string::npos) << secondSent;
-    EXPECT_EQ(secondSent.find("ANSI"), std::string::npos) << "nothing else is asked";
+    EXPECT_EQ(secondSent.find("Enter Choice"), std::string::npos) << "no menu";
     EXPECT_EQ(fileDuringSecond, "unchanged");
     PlayerRecord kept = DecodeRecord(dir.Read(kPlayerFile));
     EXPECT_EQ(kept.bank, FitField(" 500", kBankWidth));
