@@ -401,6 +401,20 @@ std::string LinuxFiles::KindOf(const std::string& name) {
     return {};
 }
 
+int LinuxFiles::Age(const std::string& name, double& seconds) {
+    int& note = FreshNote();
+    std::string path = Resolve(name);
+    if (path.empty()) return error::kBadFileName;
+    struct stat status {};
+    auto look = FollowsLinks() ? ::stat : ::lstat;
+    if (look(path.c_str(), &status) != 0) return Noted(note, errno);
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    seconds = static_cast<double>(now.tv_sec - status.st_mtim.tv_sec) +
+              static_cast<double>(now.tv_nsec - status.st_mtim.tv_nsec) / 1e9;
+    return error::kNone;
+}
+
 int LinuxFiles::Delete(const std::string& name) {
     int& note = FreshNote();
     std::string path = Resolve(name);

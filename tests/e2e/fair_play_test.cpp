@@ -264,7 +264,7 @@ TEST(HeldLock, AVisitWaitingForItEndsAtOnceOnAHangUpAndOnSigterm) {
         EXPECT_LT(took, std::chrono::seconds(5));
         // The holder and the sleep it started, by their ids.
         std::string kill = "pid=$(cat " + Quote(dir.File("holder.pid")) + "); kill $(pgrep -P $pid) $pid 2>/dev/null; true";
-        (void)std::system(kill.c_str());
+        (void)!std::system(kill.c_str());
     }
 }
 

@@ -135,9 +135,10 @@ TEST(ALockHeldElsewhere, IsWaitedForWatchingTheCallerTheSysopAndTheClock) {
         EXPECT_LT(took, c.endsAt + 1);
         ::close(held);
         EXPECT_EQ(dir.Read(kPlayerFile), "") << "nothing written";
-        if (c.ended == ExitStatus::kFailure)
+        if (c.ended == ExitStatus::kFailure) {
             EXPECT_NE(dir.Read("door.ERR").find("CRAPSUSR.DAT has been locked by another program for five minutes"),
                       std::string::npos);
+        }
     }
 }
 
