@@ -175,6 +175,7 @@ struct Door {
     void (*playUnderWay)(Door&) = nullptr;
     double lockWaitSince = 0;  // steady seconds: when the wait for a held lock began
     bool watchingLockWaits = false;  // this visit's watch is the files' lock wait
+    bool lockGivenUp = false;  // the last wait for a held lock gave up on the way out
     // The caller's claim on the player: no other node plays the same player meanwhile.
     std::unique_ptr<Files::Claim> playerClaim;
     int retryCount = 0;

@@ -185,15 +185,15 @@ void SavePlayerOnTheWayOut(Door& door) {
     if (!failure) return;
     // The visit is ending already: the sysop gets the record as it should have been
     // stored, to mend the file by hand.
-    std::string why = door.files().LastFailureReason();
+    std::string why = door.lockGivenUp ? "locked by another program" : door.files().LastFailureReason();
     if (why.empty()) why = ErrorMessage(failure);
     if (why.empty()) why = "error " + std::to_string(failure);
     why[0] = LowerCase(why[0]);
     const PlayerRecord& player = door.player;
     std::string text = FileProblem(door.files(), PlayerFile(), ": " + why) + "; the play of " +
                        PrintableText(WithoutTrailingBlanks(player.name)) + " was not saved (bank" +
-                       NumberText(door.play.bank) + ", " + std::to_string(static_cast<int>(player.plays)) +
-                       " plays on " + player.date + ")";
+                       NumberText(door.play.bank) + ", plays " + std::to_string(static_cast<int>(player.plays)) +
+                       " on " + player.date + ")";
     NoteInErrorLog(door, text);
     door.platform.Warn(text);
 }

@@ -16,13 +16,19 @@ constexpr int kLongestStepMilliseconds = 50;
 
 int WaitForLock(Door& door, const std::string& name, int attempt) {
     double now = door.platform.TheClock().Steady();
-    if (attempt == 0) door.lockWaitSince = now;
+    if (attempt == 0) {
+        door.lockWaitSince = now;
+        door.lockGivenUp = false;
+    }
     double waited = now - door.lockWaitSince;
     int step = std::min(1 << std::min(attempt, 6), kLongestStepMilliseconds);
     if (door.ending || door.handlingError) {
         // On the way out (the record saved, the logs written) nothing may end the visit a
         // second time: the wait is short, and what it gives up is told by its caller.
-        if (waited > kLockWaitOnTheWayOutSeconds) return error::kPermissionDenied;
+        if (waited > kLockWaitOnTheWayOutSeconds) {
+            door.lockGivenUp = true;
+            return error::kPermissionDenied;
+        }
         door.platform.Wait(step, Platform::LineWatch::kNothing);
         return error::kNone;
     }

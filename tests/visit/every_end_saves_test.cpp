@@ -3,6 +3,9 @@
 // it: the bank as settled, a bet whose point stands lost as a seven would lose it, and the
 // play counted. A visit that never reached Play counts nothing.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <cctype>
 #include <functional>
@@ -15,6 +18,7 @@
 #include "game/player_file.h"
 #include "startup/main_menu.h"
 #include "sysop/arm_keys.h"
+#include "terminal/lock_wait.h"
 #include "terminal/output.h"
 #include "tests/support/game_fixture.h"
 
@@ -156,6 +160,38 @@ INSTANTIATE_TEST_SUITE_P(OfAPlay, EveryEnd, ::testing::ValuesIn(kCases), [](cons
         if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
     return name;
 });
+
+// Another program holds the player file as the line drops: the way out waits a second
+// for it, then tells the sysop what the record should have held.
+TEST_F(GameTest, APlayThatCannotBeSavedOnTheWayOutIsToldInTheErrorLog) {
+    StartCaller(false, "1");
+    FilePlayer("Jane Caller", " 250", "03-14-1991", 5);
+    EnterGame();
+    WatchLockWaits(door);
+    platform.CallerTypes("100\r\r");
+    Dice(2, 2);
+    Offers(0);
+    Dice(2, 3);
+    int held = -1;
+    platform.At(1, [&] {
+        held = ::open(dir.File(kPlayerFile).c_str(), O_RDWR);
+        ::flock(held, LOCK_EX);
+        platform.line.status &= static_cast<std::uint8_t>(~modem::kCarrierDetect);
+    });
+    double start = platform.clock.Seconds();
+    EXPECT_EQ(Play(), ExitStatus::kCarrierLost);
+    double took = platform.clock.Seconds() - start;
+    ::close(held);
+    EXPECT_GT(took, 1 + kLockWaitOnTheWayOutSeconds);
+    EXPECT_LT(took, 1 + kLockWaitOnTheWayOutSeconds + 0.5);
+    EXPECT_EQ(Stored(1).plays, 5) << "the file as it was";
+    const std::string said =
+        "player file CRAPSUSR.DAT: locked by another program; the play of Jane Caller was not saved (bank 150, plays 1 on "
+        "03-15-1991)";
+    EXPECT_NE(dir.Read("door.ERR").find(said), std::string::npos) << dir.Read("door.ERR");
+    ASSERT_FALSE(platform.warnings.empty());
+    EXPECT_EQ(platform.warnings.back(), said);
+}
 
 TEST_F(GameTest, AVisitThatEndsBeforePlayCountsNothing) {
     StartCaller(false, "1");
