@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pwd.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -247,6 +248,19 @@ void LinuxPlatform::RunShell() {
 
 // Kept until the end of the run, when the terminal is the sysop's again.
 void LinuxPlatform::Warn(std::string_view text) { warnings_.emplace_back(text); }
+
+std::string UnixUserName() {
+    uid_t user = ::getuid();
+    std::string name = std::to_string(user);
+    struct passwd entry {};
+    struct passwd* found = nullptr;
+    std::vector<char> buffer(16384);
+    if (::getpwuid_r(user, &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr)
+        name = found->pw_name;
+    const char* sudoUser = std::getenv("SUDO_USER");
+    if (user == 0 && sudoUser != nullptr && *sudoUser != '\0') name += std::string(" (sudo from ") + sudoUser + ")";
+    return name;
+}
 
 std::string LinuxPlatform::Setting(const std::string& name) {
     const char* value = std::getenv(name.c_str());
