@@ -81,6 +81,12 @@ std::string ControlSequences::Quiet() {
 }
 
 std::optional<int> ReportedColumn(const std::string& sequence) {
+    std::optional<CursorPlace> place = ReportedPlace(sequence);
+    if (!place) return std::nullopt;
+    return place->column;
+}
+
+std::optional<CursorPlace> ReportedPlace(const std::string& sequence) {
     if (sequence.size() < 6 || sequence.compare(0, 2, "\x1b[") != 0 || sequence.back() != 'R') return std::nullopt;
     std::size_t semicolon = sequence.find(';');
     if (semicolon == std::string::npos) return std::nullopt;
@@ -95,8 +101,9 @@ std::optional<int> ReportedColumn(const std::string& sequence) {
         }
         return value;
     };
-    if (!number(row)) return std::nullopt;
-    return number(column);
+    std::optional<int> rowNumber = number(row), columnNumber = number(column);
+    if (!rowNumber || !columnNumber) return std::nullopt;
+    return CursorPlace{*rowNumber, *columnNumber};
 }
 
 }  // namespace craps

@@ -44,5 +44,10 @@ private:
 // The column of a cursor report as a terminal sends it, ESC [ row ; column R with at most
 // four digits each; nullopt for anything else.
 std::optional<int> ReportedColumn(const std::string& sequence);
+// The row and the column of such a report.
+struct CursorPlace {
+    int row = 0, column = 0;
+};
+std::optional<CursorPlace> ReportedPlace(const std::string& sequence);
 
 }  // namespace craps

@@ -28,6 +28,10 @@ constexpr double kSequenceQuietSeconds = 0.25;
 // enough to give the character a cell), a code page 437 one draws three characters and
 // reports column 4.
 constexpr std::string_view kProbe = "\r\xEF\xBB\xBF\x1b[6n";
+// For a screen whose size nobody told: the cursor kept, sent as far right and down as the
+// screen lets it, its place asked, and put back. That second report is the screen's
+// columns and rows.
+constexpr std::string_view kSizeProbe = "\x1b[s\x1b[999;999H\x1b[6n\x1b[u";
 // Back to the start of the row, and whatever the probe drew rubbed out.
 constexpr std::string_view kProbeErased = "\r\x1b[K";
 
@@ -109,11 +113,14 @@ std::string Decoded(TerminalState& terminal, const std::string& keys) {
 void ProbeCharset(Door& door) {
     TerminalState& terminal = door.terminal;
     SerialLine& line = door.line();
-    if (int failure = line.Write(kProbe)) HandleError(door, failure, kLineOperation);
+    bool askSize = door.session.screenColumns <= 0 || door.session.screenRows <= 0;
+    if (int failure = line.Write(std::string(kProbe) + std::string(askSize ? kSizeProbe : "")))
+        HandleError(door, failure, kLineOperation);
     double deadline = NowSeconds(door) + kProbeSeconds;
     std::string typed;
     std::optional<int> column;
-    while (!column) {
+    std::optional<CursorPlace> corner;
+    while (!column || (askSize && !corner)) {
         double left = deadline - NowSeconds(door);
         if (left <= 0) break;
         if (!line.CharWaiting()) {
@@ -129,8 +136,15 @@ void ProbeCharset(Door& door) {
         terminal.sequenceAt = door.platform.TheClock().Steady();
         ControlSequences::Taken taken = terminal.sequences.Feed(byte);
         typed += taken.keys;
-        if (taken.sequenceEnded) column = ReportedColumn(terminal.sequences.Ended());
+        if (!taken.sequenceEnded) continue;
+        std::optional<CursorPlace> place = ReportedPlace(terminal.sequences.Ended());
+        if (!place) continue;
+        if (!column)
+            column = place->column;
+        else
+            corner = place;
     }
+    if (corner) TakeScreenSize(door.session, corner->column, corner->row);
     // A report still coming is left to the caller's line, which drops it whole when it
     // ends, or when the line falls quiet before it does.
     // Left of column 3 is UTF-8: the probe's three bytes took one cell at most.

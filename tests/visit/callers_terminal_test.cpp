@@ -50,6 +50,9 @@ TEST_F(DoorTest, TheProbeTellsAUtf8TerminalFromACodePage437One) {
     for (const auto& c : cases) {
         door.terminal = TerminalState{};
         StartRemoteVisit(true);
+        // The screen's size is known: only the character set is asked.
+        door.session.screenColumns = 80;
+        door.session.screenRows = 25;
         for (const auto& [after, bytes] : c.replies) platform.CallerTypes(bytes, after);
         double start = platform.clock.Seconds();
         SettleCallerCharset(door);
@@ -58,6 +61,51 @@ TEST_F(DoorTest, TheProbeTellsAUtf8TerminalFromACodePage437One) {
         EXPECT_EQ(Escaped(door.terminal.typeAhead), Escaped(c.typeAhead)) << c.what;
         EXPECT_EQ(Escaped(TakeSent()), Escaped(kProbe + kProbeErased)) << c.what;
         EXPECT_TRUE(platform.line.incoming.empty()) << c.what;
+    }
+}
+
+// A screen whose size nobody told is asked in the same probe: the cursor sent to the far
+// corner and its place reported is the screen's columns and rows. A size that a source
+// gave already is kept, and each of columns and rows only fills what is unknown.
+TEST_F(DoorTest, TheProbeAsksTheScreensSizeWhenNothingToldIt) {
+    const std::string sizeProbe = "\x1b[s\x1b[999;999H\x1b[6n\x1b[u";
+    const struct {
+        const char* what;
+        int knownColumns, knownRows;  // from the drop file or the line, 0: unknown
+        std::vector<std::pair<double, std::string>> replies;
+        bool asked;
+        int columns, rows;
+        bool utf8;
+        double seconds;
+        const char* typeAhead = "";
+    } cases[] = {
+        {"both answers", 0, 0, {{0.05, "\x1b[5;1R"}, {0.06, "\x1b[37;132R"}}, true, 132, 37, true, 0.06},
+        {"a narrow phone, in one read", 0, 0, {{0.05, "\x1b[5;4R\x1b[20;40R"}}, true, 40, 20, false, 0.05},
+        {"keys between the answers", 0, 0, {{0.05, "\x1b[5;1R"}, {0.06, "q"}, {0.07, "\x1b[25;80R"}}, true, 80, 25,
+         true, 0.07, "q"},
+        {"only the first answer", 0, 0, {{0.05, "\x1b[5;1R"}}, true, 0, 0, true, 1.0},
+        {"the rows unknown", 80, 0, {{0.05, "\x1b[5;1R"}, {0.06, "\x1b[50;132R"}}, true, 80, 50, true, 0.06},
+        {"the size known", 100, 40, {{0.05, "\x1b[5;1R"}}, false, 100, 40, true, 0.05},
+    };
+    for (const auto& c : cases) {
+        door.terminal = TerminalState{};
+        StartRemoteVisit(true);
+        door.session.screenColumns = c.knownColumns;
+        door.session.screenRows = c.knownRows;
+        for (const auto& [after, bytes] : c.replies) platform.CallerTypes(bytes, after);
+        double start = platform.clock.Seconds();
+        SettleCallerCharset(door);
+        EXPECT_NEAR(platform.clock.Seconds() - start, c.seconds, 0.01) << c.what;
+        EXPECT_EQ(Escaped(TakeSent()), Escaped(kProbe + (c.asked ? sizeProbe : "") + kProbeErased)) << c.what;
+        EXPECT_EQ(door.session.screenColumns, c.columns) << c.what;
+        EXPECT_EQ(door.session.screenRows, c.rows) << c.what;
+        EXPECT_EQ(door.terminal.utf8Caller, c.utf8) << c.what;
+        EXPECT_EQ(door.terminal.typeAhead, c.typeAhead) << c.what;
+        // The sysop's status line shows what the probe found.
+        std::string shown = std::string("full ") + (c.utf8 ? "UTF-8" : "CP437") + " " +
+                            (c.columns ? std::to_string(c.columns) : "?") + "x" + (c.rows ? std::to_string(c.rows) : "?");
+        shown.resize(19, ' ');
+        EXPECT_EQ(door.screen().RowText(25, 62, 80), shown) << c.what;
     }
 }
 

@@ -112,9 +112,10 @@ TEST_P(AnsiAnswers, OnlyYOrNInEitherCaseEndTheQuestion) {
 
     const std::string sent = TakeSent();
     EXPECT_EQ(Occurrences(sent, kQuestion), static_cast<std::size_t>(c.questions));
-    // A caller who turns ANSI on is asked for the terminal's character set at once; this
-    // one does not answer, and what the probe drew is rubbed out.
-    const std::string probe = c.ansi ? "\r\xEF\xBB\xBF\x1b[6n\r\x1b[K" : "";
+    // A caller who turns ANSI on is asked for the terminal's character set (and, as
+    // nothing told it, the screen's size) at once; this one does not answer, and what the
+    // probe drew is rubbed out.
+    const std::string probe = c.ansi ? "\r\xEF\xBB\xBF\x1b[6n\x1b[s\x1b[999;999H\x1b[6n\x1b[u\r\x1b[K" : "";
     const std::string ending = kQuestion + std::string(c.echo) + "\r\n" + probe;
     ASSERT_GE(sent.size(), ending.size());
     EXPECT_EQ(Escaped(sent.substr(sent.size() - ending.size())), Escaped(ending));
