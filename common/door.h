@@ -89,6 +89,11 @@ struct TerminalState {
     std::string heldReport;
     std::string callerKeys;       // keys decoded and not yet taken
     bool waitingForCaller = false; // a write waits for a caller who takes no bytes
+
+    // Where the caller's line stands, for the screens drawn as lines of words: the
+    // characters written since the last line end, and whether the line before was empty.
+    std::size_t lineColumn = 0;
+    bool lastLineEmpty = true;
 };
 
 // The visit's time limit. Times are seconds on the visit's own time line: seconds since
