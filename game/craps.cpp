@@ -38,7 +38,8 @@ void SayBetScreen(Door& door) {
     if (play.rollsUsed == kLastRoll)
         ColouredLine(door, play.bank / 2 <= kLargestBet ? "You must bet at least half of your account."
                                                         : "You must bet at least $25000.", 12);
-    PlainPrompt(door, "Enter your bet, or I for Instructions, S for Scores or Q to Quit. How much? ", 14, 12);
+    // Room for a bet of up to six figures after the question.
+    PlainPrompt(door, "How much do you bet? Or I for Instructions, S for Scores, Q to Quit? ", 14, 12, 6);
 }
 
 // Shows the bet screen and returns the answer in capitals.

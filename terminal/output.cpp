@@ -116,7 +116,7 @@ void SendNotice(Door& door, std::string_view text) {
 
 void PressEnter(Door& door) {
     if (PlainLayout(door)) {
-        PlainPrompt(door, "Press ENTER to continue. Ready? ", 14, 14);
+        PlainPrompt(door, "Press ENTER to continue. Ready? ", 14, 14, 0);
         ReadInput(door, 0);
         return;
     }

@@ -16,8 +16,6 @@ constexpr int kPcRows = 24;  // the text rows a screen needs besides the status 
 // Narrower than this a line of words is no longer readable; a size this small is a
 // wrong report, and the door writes as for this width.
 constexpr std::size_t kNarrowest = 20;
-// What a prompt leaves free for the answer on its line: a bet, a letter.
-constexpr std::size_t kAnswerRoom = 8;
 
 }  // namespace
 
@@ -65,9 +63,9 @@ std::vector<std::string> FittedPieces(std::string_view text, std::size_t column,
     }
 }
 
-void PlainPrompt(Door& door, std::string_view text, int colour, int answerColour) {
+void PlainPrompt(Door& door, std::string_view text, int colour, int answerColour, std::size_t answerRoom) {
     WriteColoured(door, text, colour);
-    if (door.terminal.lineColumn + kAnswerRoom > PlainWidth(door)) SendLine(door);
+    if (door.terminal.lineColumn + answerRoom > PlainWidth(door)) SendLine(door);
     WriteColoured(door, "", answerColour);
 }
 

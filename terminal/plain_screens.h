@@ -25,8 +25,9 @@ std::size_t PlainWidth(const Door& door);
 std::vector<std::string> FittedPieces(std::string_view text, std::size_t column, std::size_t width);
 
 // A prompt of the plain screens in its colour, the caller's typing in the answer's colour.
-// A prompt that leaves too little room for the answer on its line ends the line first.
-void PlainPrompt(Door& door, std::string_view text, int colour, int answerColour);
+// A prompt that leaves less than answerRoom characters for the answer on its line ends
+// the line first.
+void PlainPrompt(Door& door, std::string_view text, int colour, int answerColour, std::size_t answerRoom = 2);
 
 // A total of two dice in words: "two" to "twelve".
 std::string TotalInWords(int total);
