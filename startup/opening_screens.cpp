@@ -49,7 +49,7 @@ void AskAnsi(Door& door) {
         ClearScreen(door);
         std::string answer;
         if (PlainLayout(door)) {
-            PlainPrompt(door, "Do you wish to use ANSI graphics (Y or N), or plain text for a screen reader (P)? ", 12,
+            PlainPrompt(door, "Do you wish to use ANSI graphics, Y or N, or plain text, P? ", 12,
                         15);
             answer = ReadInputUpper(door, 1);
         } else {

@@ -48,6 +48,7 @@ std::vector<std::string> FittedPieces(std::string_view text, std::size_t column,
         }
         // The last blank that leaves the words before it on this line.
         std::size_t cut = room > 0 ? text.rfind(' ', room) : std::string_view::npos;
+        while (cut != std::string_view::npos && cut > 0 && text[cut - 1] == ' ') --cut;
         if (cut != std::string_view::npos && cut > 0) {
             pieces.emplace_back(text.substr(0, cut));
             nextLine(cut);

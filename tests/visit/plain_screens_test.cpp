@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "common/numbers.h"
+#include "game/instructions.h"
 #include "game/player_record.h"
+#include "game/scoreboard.h"
 #include "startup/entry.h"
 #include "startup/screen_choice.h"
 #include "terminal/plain_screens.h"
@@ -78,7 +80,7 @@ std::string Words(const std::vector<std::string>& lines) {
 }
 
 const char* const kFullQuestion = "Screen reader? P for plain text. Do you wish to use ANSI graphics? (Y/N): ";
-const char* const kPlainQuestion = "Do you wish to use ANSI graphics (Y or N), or plain text for a screen reader (P)? ";
+const char* const kPlainQuestion = "Do you wish to use ANSI graphics, Y or N, or plain text, P? ";
 
 struct VisitCase {
     const char* name;
@@ -170,6 +172,94 @@ INSTANTIATE_TEST_SUITE_P(
                       VisitCase{"NarrowWithColour", "GR", "", false, kPlainQuestion, "Y", 40, 20, true, false},
                       VisitCase{"NarrowPlain", "GR", "", false, kPlainQuestion, "P", 40, 20, false, true}),
     [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace craps::testing
+
+namespace craps::testing {
+namespace {
+
+struct CutCase {
+    const char* text;
+    std::size_t column, width;
+    std::vector<std::string> pieces;
+};
+
+TEST(PlainScreens, LinesAreCutAtBlanksAndNoneIsLongerThanTheWidth) {
+    const CutCase cases[] = {
+        {"", 0, 10, {""}},
+        {"fits", 0, 10, {"fits"}},
+        {"exactly 10", 0, 10, {"exactly 10"}},
+        {"one two three four", 0, 10, {"one two", "three four"}},
+        // After what the line holds already: the first piece is shorter.
+        {"one two three", 5, 10, {"one", "two three"}},
+        // Not one word fits after it: the line ends and the words start the next.
+        {"longword", 6, 10, {"", "longword"}},
+        {" 250", 8, 10, {"", "250"}},
+        // Blanks at a cut are dropped, not carried to the next line's start.
+        {"a    b", 0, 2, {"a", "b"}},
+        // A word longer than a line is cut where the line ends.
+        {"abcdefghijkl xy", 0, 5, {"abcde", "fghij", "kl xy"}},
+    };
+    for (const CutCase& c : cases) {
+        SCOPED_TRACE(std::string("\"") + c.text + "\" at column " + std::to_string(c.column));
+        std::vector<std::string> pieces = FittedPieces(c.text, c.column, c.width);
+        EXPECT_EQ(pieces, c.pieces);
+        for (std::size_t i = 0; i < pieces.size(); ++i)
+            EXPECT_LE(pieces[i].size() + (i == 0 ? c.column : 0), c.width) << pieces[i];
+    }
+}
+
+TEST(PlainScreens, ABoardIsItsWordsWithoutRulesOrColumns) {
+    TopFive top;
+    for (std::size_t place = 0; place < 5; ++place) {
+        top.score[place] = "0";
+        top.name[place] = "Computer";
+    }
+    top.score[0] = "  1234.5";
+    top.name[0] = "Jane  Caller";
+    std::vector<std::string> expected = {"VORMISTADE CRAPS SCOREBOARD",   "NAME, SCORE",     "#1) Jane, Caller, 1234.5",
+                                         "#2) Computer, 0",              "#3) Computer, 0", "#4) Computer, 0",
+                                         "#5) Computer, 0",              "Last Month's Champ: Old Champ"};
+    EXPECT_EQ(BoardWords(PlainScoreboard(top, "Old Champ")), expected);
+    EXPECT_EQ(TotalInWords(2), "two");
+    EXPECT_EQ(TotalInWords(7), "seven");
+    EXPECT_EQ(TotalInWords(12), "twelve");
+}
+
+TEST_F(GameTest, AKeptCallerWhoAnswersNGetsTheFullScreensAndIsTakenOffTheList) {
+    platform.clock.Set(1991, 3, 15, 10, 0, 0);
+    WriteRemoteVisitFiles(dir, "NG");
+    dir.Write(kPlainCallersFile, "Someone Else\r\nJane Caller\r\nThird One\r\n");
+    platform.CallerTypes("n\r" "\r" "q\r" "\r", 1);
+    EXPECT_EQ(RunToEnd([&] { RunDoor(door, "craps.cfg"); }), ExitStatus::kReturned);
+    const std::string sent = TakeSent();
+    // Asked in words, as the kept choice had it; then the boxed menu.
+    EXPECT_EQ(sent.find("Do you wish to use ANSI graphics, Y or N, or plain text, P? n\r\n"), 0u)
+        << Escaped(sent);
+    EXPECT_NE(sent.find(Cp437("┌────────────────────┐")), std::string::npos);
+    EXPECT_NE(sent.find("Enter Choice: q"), std::string::npos);
+    EXPECT_FALSE(door.session.plainScreens);
+    EXPECT_EQ(dir.Read(kPlainCallersFile), "Someone Else\r\nThird One\r\n");
+}
+
+TEST_F(GameTest, TheInstructionsAtFortyColumnsAreTheirParagraphsInWords) {
+    StartCaller(false);
+    door.session.screenColumns = 40;
+    door.session.screenRows = 20;
+    platform.CallerTypes("\r\r", 1);
+    ShowInstructions(door);
+    const std::string sent = TakeSent();
+    EXPECT_EQ(NotPlainText(sent), "");
+    std::vector<std::string> lines = Lines(sent);
+    for (const std::string& line : lines) EXPECT_LT(line.size(), 40u) << line;
+    EXPECT_TRUE(InOrder(Words(lines),
+                        {"Vormistade Craps Instructions", "You stumble into a lightly lit room where several men are crowded around a table.",
+                         "You have 3 play(s) per day, up to 25 rolls per play.", "won't always be King of the Hill.",
+                         "Press ENTER to continue. Ready?", "You have the option of `covering' the bets,",
+                         "on the last roll.", "Press ENTER to continue. Ready?"}))
+        << Escaped(sent);
+}
 
 }  // namespace
 }  // namespace craps::testing
