@@ -12,6 +12,7 @@
 #include "game/scoreboard.h"
 #include "startup/entry.h"
 #include "startup/screen_choice.h"
+#include "terminal/output.h"
 #include "terminal/plain_screens.h"
 #include "tests/support/game_fixture.h"
 #include "tests/support/screen_fixtures.h"
@@ -259,6 +260,24 @@ TEST_F(GameTest, TheInstructionsAtFortyColumnsAreTheirParagraphsInWords) {
                          "Press ENTER to continue. Ready?", "You have the option of `covering' the bets,",
                          "on the last roll.", "Press ENTER to continue. Ready?"}))
         << Escaped(sent);
+}
+
+}  // namespace
+}  // namespace craps::testing
+
+namespace craps::testing {
+namespace {
+
+TEST_F(GameTest, TheTimeWarningComesInWordsWithoutTheBell) {
+    door.session.plainScreens = true;
+    StartRemoteVisit(false, "3");
+    door.clock.warningArmed = true;
+    SendText(door, "Ready? ");
+    const std::string sent = TakeSent();
+    // After the prompt, on a line of its own.
+    EXPECT_EQ(sent.find("Ready? \r\n** YOU HAVE "), 0u) << Escaped(sent);
+    EXPECT_NE(sent.find(" MINUTES REMAINING!! **\r"), std::string::npos) << Escaped(sent);
+    EXPECT_EQ(NotPlainText(sent), "");
 }
 
 }  // namespace
