@@ -217,7 +217,7 @@ enum class ExitStatus : int {
     kRefused = 1,       // a start-up refusal: no argument, configuration or drop file unusable
     kFailure = 2,       // a failure the error handler logged in door.ERR
     kCarrierLost = 3,   // the caller hung up
-    kIdle = 4,          // no key for five minutes
+    kIdle = 4,          // no answer within the idle limit (CRAPS_IDLE, five minutes)
     kTimeUp = 5,        // the caller's time ran out
     kSysopKick = 6,     // the sysop sent the caller back with F10
 };

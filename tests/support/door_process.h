@@ -5,18 +5,17 @@
 
 #include <optional>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace craps::testing {
 
 class DoorProcess {
 public:
-    // Starts the door in directory with the argument, in a pane of the size, with the
-    // settings in its environment. With a caller, COM1 is a pty whose far side the test holds.
+    // Starts the door in directory with the argument, in a pane of the size. With a
+    // caller, COM1 is a pty whose far side the test holds. settings are NAME=VALUE for the
+    // door's environment, as a BBS's door command sets them.
     DoorProcess(const std::string& directory, const std::string& argument, bool withCaller = true,
-                int columns = 80, int rows = 25,
-                const std::vector<std::pair<std::string, std::string>>& settings = {});
+                int columns = 80, int rows = 25, const std::vector<std::string>& settings = {});
     ~DoorProcess();
     DoorProcess(const DoorProcess&) = delete;
     DoorProcess& operator=(const DoorProcess&) = delete;
