@@ -12,6 +12,7 @@
 #include "game/scoreboard.h"
 #include "startup/entry.h"
 #include "startup/screen_choice.h"
+#include "terminal/input.h"
 #include "terminal/output.h"
 #include "terminal/plain_screens.h"
 #include "tests/support/game_fixture.h"
@@ -278,6 +279,28 @@ TEST_F(GameTest, TheTimeWarningComesInWordsWithoutTheBell) {
     EXPECT_EQ(sent.find("Ready? \r\n** YOU HAVE "), 0u) << Escaped(sent);
     EXPECT_NE(sent.find(" MINUTES REMAINING!! **\r"), std::string::npos) << Escaped(sent);
     EXPECT_EQ(NotPlainText(sent), "");
+}
+
+}  // namespace
+}  // namespace craps::testing
+
+namespace craps::testing {
+namespace {
+
+TEST_F(GameTest, TheIdleWarningAtFortyColumnsIsWordsCutToTheScreen) {
+    door.session.plainScreens = true;
+    door.session.screenColumns = 40;
+    StartRemoteVisit(false, "120");
+    platform.CallerTypes("5", 10);
+    platform.CallerTypes("\r", 250);
+    std::string answer;
+    EXPECT_EQ(RunToEnd([&] { answer = ReadInput(door, 10, "How much? "); }), std::nullopt);
+    EXPECT_EQ(answer, "5");
+    const std::string sent = TakeSent();
+    EXPECT_EQ(NotPlainText(sent), "");
+    std::vector<std::string> lines = Lines(sent);
+    for (const std::string& line : lines) EXPECT_LT(line.size(), 40u) << line;
+    EXPECT_TRUE(InOrder(Words(lines), {"How much? 5", std::string(kIdleWarning), "5"})) << Escaped(sent);
 }
 
 }  // namespace
