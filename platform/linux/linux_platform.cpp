@@ -145,6 +145,7 @@ void LinuxPlatform::Wait(int milliseconds, LineWatch watch) {
     TakeConsole();
     // The door is about to sleep: what it gathered for the caller goes out now.
     line_.Push();
+    bool sent = line_.TakeSent();
     bool watching = watch != LineWatch::kNothing && line_.Descriptor() >= 0;
     std::optional<int> sleep =
         SleepOfAWait(milliseconds, watch, {watching, line_.HungUp(), line_.HasBuffered(), line_.HasModemLines()});
@@ -177,10 +178,12 @@ void LinuxPlatform::Wait(int milliseconds, LineWatch watch) {
         }
         return EndIfSignalled() || ready != 0;
     };
-    if (milliseconds != 0 && terminal_.Stale()) {
+    // The sysop's screen is drawn in one write, and only when a cell or the cursor changed.
+    if (terminal_.Stale() && milliseconds != 0 && sent && watch == LineWatch::kInput) {
         // Asleep a moment before drawing: bytes written to a pty (the echo of the key a
         // caller just typed) go on their way only once this process leaves the CPU, so
         // drawing the sysop's screen first would hold them back for as long as it takes.
+        // Only a prompt has a caller waiting on them: a pause draws at once.
         bool over = wait(kSettleMilliseconds);
         terminal_.Render();
         if (over) return;
