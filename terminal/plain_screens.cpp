@@ -95,7 +95,8 @@ std::vector<std::string> BoardWords(const std::string& plainText) {
                 ++blanks;
                 continue;
             }
-            if (!words.empty() && blanks > 0) words += blanks > 1 ? ", " : " ";
+            // A column's gap is a comma; not after a place's number ("#1)  Ann").
+            if (!words.empty() && blanks > 0) words += blanks > 1 && words.back() != ')' ? ", " : " ";
             blanks = 0;
             words += c;
         }

@@ -10,6 +10,7 @@
 #include "game/instructions.h"
 #include "game/player_record.h"
 #include "game/scoreboard.h"
+#include "league/league_table.h"
 #include "startup/entry.h"
 #include "startup/screen_choice.h"
 #include "terminal/input.h"
@@ -224,6 +225,14 @@ TEST(PlainScreens, ABoardIsItsWordsWithoutRulesOrColumns) {
                                          "#2) Computer, 0",              "#3) Computer, 0", "#4) Computer, 0",
                                          "#5) Computer, 0",              "Last Month's Champ: Old Champ"};
     EXPECT_EQ(BoardWords(PlainScoreboard(top, "Old Champ")), expected);
+    // The league's table under View High Scores, in the same way.
+    LeagueTable table{"Test League", *ParseFtnAddress("21:1/100"), "2026-12", 7,
+                      LeagueEntry{"1900", *ParseFtnAddress("21:1/100"), "The Hub", "Hal"},
+                      {LeagueEntry{"1250.5", *ParseFtnAddress("21:1/101"), "North BBS", "Ann"}}, {}, {}};
+    std::vector<std::string> league = BoardWords(PlainLeagueTable(table));
+    for (const char* line : {"Test League, December 2026", "#1) Ann, North BBS, 1250.5",
+                             "Last Month's League Champ: Hal of The Hub"})
+        EXPECT_NE(std::find(league.begin(), league.end(), line), league.end()) << line << "\n" << ::testing::PrintToString(league);
     EXPECT_EQ(TotalInWords(2), "two");
     EXPECT_EQ(TotalInWords(7), "seven");
     EXPECT_EQ(TotalInWords(12), "twelve");
