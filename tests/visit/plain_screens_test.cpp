@@ -193,6 +193,8 @@ TEST(PlainScreens, LinesAreCutAtBlanksAndNoneIsLongerThanTheWidth) {
         {"", 0, 10, {""}},
         {"fits", 0, 10, {"fits"}},
         {"exactly 10", 0, 10, {"exactly 10"}},
+        {"one more 11", 0, 10, {"one more", "11"}},
+        {"abcdefghijk", 0, 10, {"abcdefghij", "k"}},
         {"one two three four", 0, 10, {"one two", "three four"}},
         // After what the line holds already: the first piece is shorter.
         {"one two three", 5, 10, {"one", "two three"}},
