@@ -41,6 +41,8 @@ public:
     int MakeFolder(const std::string& name) override;
     int WithRecords(const std::string& name, bool exclusive,
                     const std::function<int(RecordFile&)>& work) override;
+    void SetLockWait(LockWait wait) override { sysop_->lockWait_ = std::move(wait); }
+    int ClaimKey(const std::string& name, std::uint64_t key, std::unique_ptr<Claim>& claim) override;
     int ShareWithFolder(const std::string& name, const std::string& folder) override;
     bool FolderOwnerCanTake(const std::string& name, const std::string& folder) override;
 
@@ -67,6 +69,7 @@ private:
     LinuxFiles* sysop_ = this;              // the view the other two belong to
     std::unique_ptr<LinuxFiles> keptView_;  // these two only in the sysop's view
     std::unique_ptr<LinuxFiles> asWrittenView_;
+    LockWait lockWait_;  // only in the sysop's view
 };
 
 // The door's failure code for an errno value.
