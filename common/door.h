@@ -99,6 +99,11 @@ struct TerminalState {
     bool waitingForCaller = false; // a write waits for a caller who takes no bytes
     // How long a prompt waits for a remote caller's answer (CRAPS_IDLE), in minutes.
     int idleMinutes = 5;
+
+    // Where the caller's line stands, for the screens drawn as lines of words: the
+    // characters written since the last line end, and whether the line before was empty.
+    std::size_t lineColumn = 0;
+    bool lastLineEmpty = true;
 };
 
 // The visit's time limit. Times are seconds on the visit's own time line: seconds since

@@ -11,6 +11,7 @@
 #include "terminal/colour.h"
 #include "terminal/input.h"
 #include "terminal/output.h"
+#include "terminal/plain_screens.h"
 
 namespace craps {
 
@@ -28,10 +29,27 @@ void WriteTwo(Door& door, const std::string& label, int labelColour, const std::
     SendLine(door);
 }
 
+// The bet screen as lines of words, the prompt last.
+void SayBetScreen(Door& door) {
+    const PlayState& play = door.play;
+    WriteTwo(door, "Rolls left: ", 10, PlainNumber(kRollsPerPlay - play.rollsUsed) + ".", 14);
+    WriteTwo(door, "Max bet: ", 12, "$25000.", 15);
+    WriteTwo(door, "You currently have ", 10, "$" + PlainNumber(play.bank) + ".", 15);
+    if (play.rollsUsed == kLastRoll)
+        ColouredLine(door, play.bank / 2 <= kLargestBet ? "You must bet at least half of your account."
+                                                        : "You must bet at least $25000.", 12);
+    // Room for a bet of up to six figures after the question.
+    PlainPrompt(door, "How much do you bet? Or I for Instructions, S for Scores, Q to Quit? ", 14, 12, 6);
+}
+
 // Shows the bet screen and returns the answer in capitals.
 std::string AskForBet(Door& door) {
     const PlayState& play = door.play;
     ClearScreen(door);
+    if (PlainLayout(door)) {
+        SayBetScreen(door);
+        return ReadInputUpper(door, kLongestAnswer);
+    }
     SendLine(door);
     WriteTwo(door, "Rolls: ", 10, NumberText(kRollsPerPlay - play.rollsUsed), 14);
     WriteTwo(door, "Max Bet =", 12, " $25000", 15);
@@ -169,9 +187,23 @@ BetResult ForThePoint(int total, int point) {
 
 int DrawDie(Random& random) { return RandomChoice(random, 6) + 1; }
 
+// A throw in words: "You rolled 3 and 4: seven."
+static int SayThrow(Door& door) {
+    PlayState& play = door.play;
+    if (play.point != 0) WriteTwo(door, "Your point is ", 12, PlainNumber(play.point) + ".", 14);
+    int first = DrawDie(door.platform.TheRandom());
+    int second = DrawDie(door.platform.TheRandom());
+    int total = first + second;
+    WriteColoured(door, "You rolled " + std::to_string(first) + " and " + std::to_string(second) + ": ", 15);
+    ColouredLine(door, TotalInWords(total) + ".", 11);
+    PressEnter(door);
+    return total;
+}
+
 int ThrowDice(Door& door) {
     PlayState& play = door.play;
     ClearScreen(door);
+    if (PlainLayout(door)) return SayThrow(door);
     WriteColoured(door, "", 11);
     if (play.point != 0) WriteTwo(door, "YOUR POINT IS: ", 12, NumberText(play.point), 14);
     SendLine(door);

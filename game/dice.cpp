@@ -5,6 +5,7 @@
 
 #include "terminal/colour.h"
 #include "terminal/output.h"
+#include "terminal/plain_screens.h"
 
 namespace craps {
 
@@ -79,8 +80,10 @@ void ShowDie(Door& door, int face) {
 
 void ShowOutcome(Door& door, bool won) {
     ClearScreen(door);
-    SendLine(door);
-    SendLine(door);
+    if (!PlainLayout(door)) {
+        SendLine(door);
+        SendLine(door);
+    }
     const OutcomeLine& line = (won ? kWinLines : kLossLines)[RandomChoice(door, 5)];
     ColouredLine(door, line.text, line.colour);
 }

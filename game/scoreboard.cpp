@@ -10,6 +10,7 @@
 #include "terminal/colour.h"
 #include "terminal/exits.h"
 #include "terminal/output.h"
+#include "terminal/plain_screens.h"
 
 namespace craps {
 
@@ -158,7 +159,7 @@ void ShowScoreboard(Door& door) {
     MakeExist(door, session.plainScoreboardFile);
 
     std::string ansiText = ScoreboardText(door, session.ansiScoreboardFile, true);
-    bool plainNeeded = door.remote() && !session.useAnsi;
+    bool plainNeeded = (door.remote() && !session.useAnsi) || PlainLayout(door);
     ShowBoardText(door, ansiText, plainNeeded ? ScoreboardText(door, session.plainScoreboardFile, false) : std::string());
 
     WriteColoured(door, {{"YOU HAVE $", 10}, {NumberText(door.play.bank), 15}});

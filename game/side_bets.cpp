@@ -7,6 +7,7 @@
 #include "terminal/colour.h"
 #include "terminal/input.h"
 #include "terminal/output.h"
+#include "terminal/plain_screens.h"
 
 namespace craps {
 
@@ -29,7 +30,10 @@ void OfferSideBets(Door& door) {
 
         ColouredLine(door, "Another gambler wants to place a sidebet of $" + NumberText(stake) + ".", 10);
         ColouredLine(door, "It will cost you $" + NumberText(play.bet) + " to cover his bet if you lose.", 14);
-        WriteColoured(door, {{"Do you cover? (y/N): ", 12}, {"", 15}});
+        if (PlainLayout(door))
+            PlainPrompt(door, "Do you cover his bet, y or N? ", 12, 15);
+        else
+            WriteColoured(door, {{"Do you cover? (y/N): ", 12}, {"", 15}});
         if (ReadInputUpper(door, kLongestAnswer) == "Y") {
             play.sideWinnings += stake;
             play.coverCost += play.bet;

@@ -7,6 +7,7 @@
 #include "terminal/exits.h"
 #include "terminal/input.h"
 #include "terminal/output.h"
+#include "terminal/plain_screens.h"
 
 namespace craps {
 
@@ -41,7 +42,7 @@ void ShowLeagueTable(Door& door) {
 
     std::string ansiText, plainText;
     if (TableText(door, config.ansiTable, AnsiLeagueTable(empty), ansiText)) return;
-    if (door.remote() && !door.session.useAnsi && TableText(door, config.plainTable, PlainLeagueTable(empty), plainText))
+    if (((door.remote() && !door.session.useAnsi) || PlainLayout(door)) && TableText(door, config.plainTable, PlainLeagueTable(empty), plainText))
         return;
     ShowBoardText(door, ansiText, plainText);
     SendLine(door);

@@ -11,6 +11,7 @@
 #include "startup/main_menu.h"
 #include "startup/modem_port.h"
 #include "startup/opening_screens.h"
+#include "startup/screen_choice.h"
 #include "startup/visit_settings.h"
 #include "sysop/arm_keys.h"
 #include "terminal/caller_line.h"
@@ -72,6 +73,9 @@ void RunDoor(Door& door, const std::string& argument) {
         if (door.remote()) OpenModemPort(door);
         TakeWindowSize(door);
     }
+    // Known before anything reaches the caller: a caller who reads the screens as words
+    // gets no colour, clear or cursor move from the first byte on.
+    TakeScreenChoice(door);
     ArmSysopKeys(door);
     StartTimeLimit(door);
     SettleCallerCharset(door);

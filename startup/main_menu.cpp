@@ -10,6 +10,7 @@
 #include "terminal/exits.h"
 #include "terminal/input.h"
 #include "terminal/output.h"
+#include "terminal/plain_screens.h"
 
 namespace craps {
 
@@ -46,11 +47,25 @@ void DrawMenu(Door& door) {
     WriteColoured(door, "", 15);
 }
 
+// The same choices as lines of words.
+void SayMenu(Door& door) {
+    ClearScreen(door);
+    ColouredLine(door, "Main menu:", 11);
+    ColouredLine(door, "I, instructions.", 11);
+    ColouredLine(door, "P, play the game.", 11);
+    ColouredLine(door, "V, view high scores.", 11);
+    ColouredLine(door, "Q, quit to the BBS.", 11);
+    PlainPrompt(door, "Enter your choice, I, P, V or Q? ", 10, 15);
+}
+
 }  // namespace
 
 void MainMenu(Door& door) {
     for (;;) {
-        DrawMenu(door);
+        if (PlainLayout(door))
+            SayMenu(door);
+        else
+            DrawMenu(door);
         // The menu takes a whole line, so PLAY is taken whole and matches nothing.
         std::string answer = ReadInputUpper(door, kLongestAnswer);
         if (answer == "I") {

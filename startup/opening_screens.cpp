@@ -2,10 +2,12 @@
 
 #include <string>
 
+#include "startup/screen_choice.h"
 #include "terminal/caller_line.h"
 #include "terminal/colour.h"
 #include "terminal/input.h"
 #include "terminal/output.h"
+#include "terminal/plain_screens.h"
 
 namespace craps {
 
@@ -40,29 +42,49 @@ std::string Dashes(std::size_t count) { return std::string(count, kDash); }
 }  // namespace
 
 void AskAnsi(Door& door) {
+    DoorSession& session = door.session;
+    // The sysop gave this node the screens of words for everyone: nothing to choose.
+    if (NodeIsPlain(door)) return;
     for (;;) {
         ClearScreen(door);
-        SendLine(door);
-        SendLine(door);
-        WriteColoured(door, "Do you wish to use ANSI graphics? (Y/N): ", 12);
-        WriteColoured(door, "", 15);
-        std::string answer = ReadInputUpper(door, 1);
+        std::string answer;
+        if (PlainLayout(door)) {
+            PlainPrompt(door, "Do you wish to use ANSI graphics, Y or N, or plain text, P? ", 12,
+                        15);
+            answer = ReadInputUpper(door, 1);
+        } else {
+            SendLine(door);
+            SendLine(door);
+            WriteColoured(door, "Screen reader? P for plain text. ", 14);
+            WriteColoured(door, "Do you wish to use ANSI graphics? (Y/N): ", 12);
+            WriteColoured(door, "", 15);
+            answer = ReadInputUpper(door, 1);
+        }
         if (answer == "Y") {
-            door.session.useAnsi = true;
+            session.useAnsi = true;
+            session.plainScreens = false;
             EnableAnsi(door);
             SettleCallerCharset(door);
-            return;
-        }
-        if (answer == "N") {
-            door.session.useAnsi = false;
+        } else if (answer == "N" || answer == "P") {
+            session.useAnsi = false;
+            session.plainScreens = answer == "P";
             DisableAnsi(door);
-            return;
+        } else {
+            continue;
         }
+        KeepScreenChoice(door, session.plainScreens);
+        return;
     }
 }
 
 void ShowTitle(Door& door) {
     ClearScreen(door);
+    if (PlainLayout(door)) {
+        WriteColoured(door, {{kProgramTitle, 11}, {", version ", 10}, {kVersionText, 10}, {".", 10}});
+        SendLine(door);
+        PressEnter(door);
+        return;
+    }
     ColouredLine(door, std::string(8, ' ') + Dashes(64), 15);
     for (const char* row : kBigTitle) ColouredLine(door, std::string(12, ' ') + row, 11);
     for (const char* row : kBigCraps) ColouredLine(door, std::string(25, ' ') + row, 14);

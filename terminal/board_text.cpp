@@ -3,6 +3,9 @@
 #include "platform/ansi_interpreter.h"
 #include "terminal/board_style.h"
 #include "terminal/caller_line.h"
+#include "terminal/colour.h"
+#include "terminal/output.h"
+#include "terminal/plain_screens.h"
 
 namespace craps {
 
@@ -26,6 +29,11 @@ std::string HomedAfterClears(const std::string& line) {
 }  // namespace
 
 void ShowBoardText(Door& door, const std::string& ansiText, const std::string& plainText) {
+    if (PlainLayout(door)) {
+        // Lines of words, the same on both sides: no rules, no columns, no clears.
+        for (const std::string& line : BoardWords(plainText)) ColouredLine(door, line, 11);
+        return;
+    }
     AnsiInterpreter(door.screen()).Feed(ansiText);
     if (door.remote()) {
         const std::string& text = door.session.useAnsi ? ansiText : plainText;

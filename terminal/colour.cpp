@@ -1,9 +1,11 @@
 #include "terminal/colour.h"
 
 #include <string>
+#include <vector>
 
 #include "terminal/input.h"
 #include "terminal/output.h"
+#include "terminal/plain_screens.h"
 #include "terminal/status_line.h"
 
 namespace craps {
@@ -14,6 +16,19 @@ namespace {
 // the text locally in the current colour.
 void ApplyColour(Door& door, const std::string& code, std::string_view text) {
     TerminalState& terminal = door.terminal;
+    if (PlainLayout(door)) {
+        // A piece longer than what is left of the caller's line goes on on the next.
+        std::vector<std::string> pieces = FittedPieces(text, terminal.lineColumn, PlainWidth(door));
+        if (pieces.size() > 1) {
+            ApplyColour(door, code, pieces.front());
+            for (std::size_t i = 1; i < pieces.size(); ++i) {
+                SendLine(door);
+                ApplyColour(door, {}, pieces[i]);
+            }
+            return;
+        }
+    }
+    terminal.lineColumn += text.size();
     // The very first coloured text of a visit comes in the normal shade; the bold
     // attribute switched on after it makes every later text bright.
     bool first = !terminal.brightOn;
@@ -71,6 +86,13 @@ void ColouredLine(Door& door, std::string_view text, int colour) {
 }
 
 void ClearScreen(Door& door) {
+    if (PlainLayout(door)) {
+        // Nothing is cleared and nothing moves: the next screen follows an empty line, as
+        // the sysop's screen scrolls on with the caller's.
+        if (door.terminal.lineColumn > 0) SendLine(door);
+        if (!door.terminal.lastLineEmpty) SendLine(door);
+        return;
+    }
     door.screen().ClearWindow();
     ApplyColour(door, door.ansi.clearScreen, {});
     DrawStatusLine(door);

@@ -8,6 +8,7 @@
 #include "terminal/exits.h"
 #include "terminal/hot_keys.h"
 #include "terminal/output.h"
+#include "terminal/plain_screens.h"
 
 namespace craps {
 
@@ -48,7 +49,14 @@ void WarnIdleCaller(Door& door) {
     door.screen().NewLine();
     WriteLocal(door, kIdleWarning);
     door.screen().NewLine();
-    SendToCaller(door, "\x07" + lineEnd + kIdleWarning + lineEnd);
+    // The screens of words: no bell, and the line cut to the caller's screen.
+    std::string warning = kIdleWarning;
+    if (PlainLayout(door)) {
+        warning.clear();
+        for (const std::string& piece : FittedPieces(kIdleWarning, 0, PlainWidth(door)))
+            warning += (warning.empty() ? "" : lineEnd) + piece;
+    }
+    SendToCaller(door, (door.session.plainScreens ? "" : "\x07") + lineEnd + warning + lineEnd);
     WriteLocal(door, door.terminal.inputLine);
     SendToCaller(door, door.terminal.inputLine);
 }

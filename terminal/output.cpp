@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "common/numbers.h"
 #include "terminal/colour.h"
 #include "terminal/exits.h"
 #include "terminal/hot_keys.h"
 #include "terminal/input.h"
+#include "terminal/plain_screens.h"
 #include "terminal/time_limit.h"
 
 namespace craps {
@@ -37,6 +39,18 @@ void RefreshMinutesFigure(Door& door) {
 
 void SendPiece(Door& door, std::string_view text, bool lineEnd) {
     TerminalState& terminal = door.terminal;
+    if (PlainLayout(door)) {
+        // A line of words longer than the caller's screen ends at a blank and goes on
+        // on the next line.
+        std::vector<std::string> pieces = FittedPieces(text, terminal.lineColumn, PlainWidth(door));
+        if (pieces.size() > 1) {
+            for (std::size_t i = 0; i + 1 < pieces.size(); ++i) SendPiece(door, pieces[i], true);
+            SendPiece(door, pieces.back(), lineEnd);
+            return;
+        }
+    }
+    if (lineEnd) terminal.lastLineEmpty = terminal.lineColumn == 0 && text.empty();
+    terminal.lineColumn = lineEnd ? 0 : terminal.lineColumn + text.size();
     RefreshMinutesFigure(door);
     // In flight until it has left: a chat started while the modem holds it back writes
     // it itself, and the caller then gets only what is left of it here (nothing).
@@ -84,12 +98,28 @@ void SendLine(Door& door, std::string_view text) { SendPiece(door, text, true); 
 void SendText(Door& door, std::string_view text) { SendPiece(door, text, false); }
 
 void SendNotice(Door& door, std::string_view text) {
+    std::vector<std::string> pieces;
+    if (PlainLayout(door)) {
+        pieces = FittedPieces(text, door.terminal.lineColumn, PlainWidth(door));
+        for (std::size_t i = 0; i + 1 < pieces.size(); ++i) {
+            WriteLocal(door, pieces[i]);
+            door.screen().NewLine();
+            SendToCaller(door, pieces[i] + (door.session.sendLineFeed ? "\r\n" : "\r"));
+        }
+        text = pieces.back();
+    }
+    door.terminal.lineColumn = 0;
     WriteLocal(door, text);
     door.screen().NewLine();
     SendToCaller(door, std::string(text) + "\r");
 }
 
 void PressEnter(Door& door) {
+    if (PlainLayout(door)) {
+        PlainPrompt(door, "Press ENTER to continue. Ready? ", 14, 14, 0);
+        ReadInput(door, 0);
+        return;
+    }
     WriteColoured(door, {{"                       --> Press ", 14},
                          {"[", 15},
                          {"ENTER", 12},

@@ -5,6 +5,7 @@
 #include "common/numbers.h"
 #include "terminal/colour.h"
 #include "terminal/output.h"
+#include "terminal/plain_screens.h"
 #include "terminal/time_limit.h"
 
 namespace craps {
@@ -104,9 +105,12 @@ void DrawStatusLine(Door& door) {
     screen.Write(" ");
 
     screen.SetWindow(1, 23);
-    // The caller's screen, cleared a moment ago, gets a row of blanks in yellow.
-    WriteColoured(door, blanks, 14);
-    SendLine(door);
+    // The caller's screen, cleared a moment ago, gets a row of blanks in yellow; screens
+    // of words are never cleared and get none.
+    if (!PlainLayout(door)) {
+        WriteColoured(door, blanks, 14);
+        SendLine(door);
+    }
     screen.MoveTo(1, 1);
     screen.ShowCursor(true);
 }

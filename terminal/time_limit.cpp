@@ -40,7 +40,13 @@ void WarnTimeLeft(Door& door) {
     if (now > door.clock.visitDeadline - 180 && door.clock.warningArmed) {
         std::string notice = "** YOU HAVE" + NumberText(static_cast<float>(MinutesLeft(door))) +
                              " MINUTES REMAINING!! **";
-        SendToCaller(door, "\x07\r");
+        if (!door.session.plainScreens) {
+            SendToCaller(door, "\x07\r");
+        } else if (door.terminal.lineColumn > 0) {
+            // Words only, on a line of their own: a screen reader reads the notice whole.
+            SendToCaller(door, door.session.sendLineFeed ? "\r\n" : "\r");
+            door.screen().NewLine();
+        }
         SendNotice(door, notice);
         door.clock.warningArmed = false;
     }

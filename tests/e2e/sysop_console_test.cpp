@@ -121,7 +121,8 @@ TEST_F(SysopConsole, TheStatusRowsStandAtTheBottomOfASmallerPaneAndStayThereOnAR
     EXPECT_TRUE(StatusRowsAt(door, 24)) << "a larger pane has the 80x25 screen at its top left\n" << Shown(door);
     door.ResizePane(60, 20);
     EXPECT_TRUE(StatusRowsAt(door, 19)) << Shown(door);
-    EXPECT_TRUE(door.ScreenShows("Do you wish to use ANSI graphics", 0)) << Shown(door);
+    // The row's first 60 columns: the question's third answer, before the question.
+    EXPECT_TRUE(door.ScreenShows("Screen reader? P for plain text. Do you wish", 0)) << Shown(door);
     EXPECT_TRUE(CallerIsAnswered(door)) << "the caller's visit goes on unchanged";
     door.CallerTypes("\r");
     EXPECT_TRUE(door.CallerSees("Enter Choice: "));

@@ -10,6 +10,14 @@ namespace craps::testing {
 namespace {
 
 constexpr const char* kQuestion = "Do you wish to use ANSI graphics? (Y/N): ";
+// Before it on its line, in yellow, the third answer for a caller with a screen reader.
+constexpr const char* kPlainChoice = "Screen reader? P for plain text. ";
+const int kQuestionColumn = 1 + static_cast<int>(std::string(kPlainChoice).size());
+
+void ExpectQuestion(const ScreenModel& screen) {
+    ExpectCells(screen, 3, 1, kPlainChoice, 14);
+    ExpectCells(screen, 3, kQuestionColumn, kQuestion, 12);
+}
 
 // The title screen on the local console, in its colours, whatever the caller chose.
 void ExpectTitleScreen(const ScreenModel& screen) {
@@ -70,7 +78,7 @@ TEST_P(OpeningScreensBytes, QuestionAndTitleAreTheKeptBytes) {
         EXPECT_EQ(question.sent.find('\x1b'), std::string::npos);
         EXPECT_EQ(title.sent.find('\x1b'), std::string::npos);
     }
-    ExpectCells(question.screen, 3, 1, kQuestion, 12);
+    ExpectQuestion(question.screen);
     ExpectTitleScreen(title.screen);
     ExpectCells(title.screen, 24, 29, "VORMISTADE CRAPS 3.0", Attribute(15, 1));
 }
@@ -98,6 +106,7 @@ struct AnswerCase {
     int questions;  // how often the question was asked
     bool ansi;
     const char* echo;  // what the caller saw typed after the last question
+    bool plain = false;  // the caller asked for the screens of words
 };
 
 void PrintTo(const AnswerCase& c, std::ostream* out) { *out << '"' << Escaped(c.typed) << '"'; }
@@ -120,12 +129,13 @@ TEST_P(AnsiAnswers, OnlyYOrNInEitherCaseEndTheQuestion) {
     ASSERT_GE(sent.size(), ending.size());
     EXPECT_EQ(Escaped(sent.substr(sent.size() - ending.size())), Escaped(ending));
     EXPECT_EQ(door.session.useAnsi, c.ansi);
+    EXPECT_EQ(door.session.plainScreens, c.plain);
     EXPECT_EQ(door.ansi.Colour(15), c.ansi ? "\x1b[37;40m" : "");
     // Each new question stands on a cleared screen.
     int shown = 0;
     for (int row = 1; row <= 23; ++row) shown += static_cast<int>(Occurrences(screen().RowText(row), kQuestion));
     EXPECT_EQ(shown, 1);
-    EXPECT_EQ(Trimmed(screen(), 3), kQuestion + std::string(c.echo));
+    EXPECT_EQ(Trimmed(screen(), 3), kPlainChoice + std::string(kQuestion) + c.echo);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, AnsiAnswers,
@@ -135,7 +145,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, AnsiAnswers,
                                            AnswerCase{" \rY\r", 2, true, "Y"},
                                            // One character is taken; the rest are neither taken nor echoed.
                                            AnswerCase{"yes\r", 1, true, "y"}, AnswerCase{"ny\r", 1, false, "n"},
-                                           AnswerCase{"xy\ry\r", 2, true, "y"}));
+                                           AnswerCase{"xy\ry\r", 2, true, "y"},
+                                           // The third answer: plain text, without colour.
+                                           AnswerCase{"p\r", 1, false, "p", true},
+                                           AnswerCase{"x\rP\r", 2, false, "P", true}));
 
 TEST_F(ScreenTest, ALocalVisitReachesTheMenuThroughTheQuestionAndTheTitle) {
     const Waiting& question = AnswerAt(10, "y\r");
@@ -144,7 +157,7 @@ TEST_F(ScreenTest, ALocalVisitReachesTheMenuThroughTheQuestionAndTheTitle) {
     AnswerAt(40, "\r");
     EXPECT_EQ(RunToEnd([&] { RunDoor(door, "LOCAL"); }), ExitStatus::kReturned);
 
-    ExpectCells(question.screen, 3, 1, kQuestion, 12);
+    ExpectQuestion(question.screen);
     EXPECT_EQ(Trimmed(title.screen, 5), std::string(25, ' ') + Cp437("┌┌─┐┐ ┬┬─┐┐ ┌┌─┐┐ ┬┬─┐┐ ┌┌─┐┐"));
     EXPECT_EQ(Trimmed(menu.screen, 14), "Enter Choice:");
     for (const Waiting* waiting : {&question, &title, &menu}) {
