@@ -208,7 +208,7 @@ int OwnPlayers(Files& files, const std::string& month, RankedBoard& board) {
     int present = files.Kept().ReadAtMost(kPlayerFile, 0, start);
     if (present == error::kFileNotFound) return error::kNone;
     if (present) return present;
-    int failure = files.Kept().WithRecords(kPlayerFile, false, [&](RecordFile& file) {
+    int failure = files.Kept().ReadRecords(kPlayerFile, [&](RecordFile& file) {
         return ScanRecordBlocks(file, [&](long first, std::string_view records) {
             for (std::size_t at = 0; at + kRecordLength <= records.size(); at += kRecordLength) {
                 std::string_view bytes = records.substr(at, kRecordLength);
@@ -248,16 +248,23 @@ int OwnPlayers(Files& files, const std::string& month, RankedBoard& board) {
 DoorFile LeagueStateFile() { return {"league state file", kLeagueStateFile, true}; }
 
 // The state kept between runs; left as it is when there is none yet. Fails, with the
-// problem, when it cannot be read or is damaged.
+// problem, when it cannot be read, is larger than a league of its members needs, or is
+// damaged.
 template <typename State>
 int ReadState(Files& files, State& state, int (*decode)(const std::string&, State&, std::string&),
-              std::string& problem) {
+              std::string& problem, std::size_t members = 0) {
     std::string bytes;
-    int failure = files.Kept().Read(kLeagueStateFile, bytes);
+    const std::size_t limit = LargestStateFile(members);
+    int failure = files.Kept().ReadAtMost(kLeagueStateFile, limit, bytes);
     if (failure == error::kFileNotFound) return error::kNone;
     if (failure) {
-        problem = FileProblem(files, LeagueStateFile(), CannotBeRead(failure));
+        problem = FileProblem(files, LeagueStateFile(), CannotBeRead(failure, files.LastFailureReason()));
         return failure;
+    }
+    if (bytes.size() > limit) {
+        problem = FileProblem(files, LeagueStateFile(), "is larger than the " + std::to_string(limit) +
+                                                            " bytes a league of its members needs; it was not read");
+        return error::kBadRecordNumber;
     }
     std::string why;
     failure = decode(bytes, state, why);
@@ -322,7 +329,7 @@ LeagueRun Send(Files& files, const LeagueConfig& config, const LocalTime& now, c
     standings.sequence = NextSequence(member.sent, now);
     RankedBoard board;
     if (int failure = OwnPlayers(files, standings.month, board))
-        return Said(LeagueStatus::kFailure, FileProblem(files, PlayerFile(), CannotBeRead(failure)));
+        return Said(LeagueStatus::kFailure, FileProblem(files, PlayerFile(), CannotBeRead(failure, files.LastFailureReason())));
     standings.players = std::move(board.rows);
     standings.leftOut = board.leftOut;
 
@@ -343,7 +350,7 @@ LeagueRun Send(Files& files, const LeagueConfig& config, const LocalTime& now, c
 int ReadHubState(Files& files, const LeagueConfig& config, const LocalTime& now, HubState& hub, std::string& problem) {
     const std::string month = MonthText(now.year, now.month);
     hub = HubState{config.league, month, 0, std::nullopt, {}, {}, {}, {}};
-    if (int failure = ReadState(files, hub, DecodeHubState, problem)) return failure;
+    if (int failure = ReadState(files, hub, DecodeHubState, problem, config.members.size())) return failure;
     hub.league = config.league;
     EnterMonth(hub, month);
     return error::kNone;
@@ -360,7 +367,7 @@ LeagueRun Merge(Files& files, const LeagueConfig& config, const LocalTime& now, 
 
     RankedBoard own;
     if (int failure = OwnPlayers(files, hub.month, own))
-        return Said(LeagueStatus::kFailure, FileProblem(files, PlayerFile(), CannotBeRead(failure)));
+        return Said(LeagueStatus::kFailure, FileProblem(files, PlayerFile(), CannotBeRead(failure, files.LastFailureReason())));
     TakeOwnPlayers(hub, config, own);
 
     // Each member's box on its own: binkd put there only what came over that member's
@@ -530,7 +537,7 @@ LeagueRun RunLeagueCommand(Files& files, Clock& clock, const std::string& settin
     if (!read.config) return Said(LeagueStatus::kRefused, read.problem);
     LeagueRun result;
     // One command at a time on this BBS: the state file is read, changed and written whole.
-    int failure = files.Kept().WithRecords(kLeagueLockFile, true, [&](RecordFile&) {
+    int failure = files.Kept().WithLock(kLeagueLockFile, [&] {
         ShareWithItsFolder(files.Kept(), kLeagueLockFile);
         result = run(files, *read.config, clock.Now(), argument);
         return error::kNone;

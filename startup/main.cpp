@@ -11,6 +11,7 @@
 #include "league/league_commands.h"
 #include "league/league_config.h"
 #include "platform/linux/linux_platform.h"
+#include "platform/linux/linux_user.h"
 #include "startup/entry.h"
 #include "web/web_command.h"
 
@@ -31,12 +32,22 @@ std::vector<std::string> CommandWords(const std::vector<std::string>& words, boo
     return rest;
 }
 
+// The end of a command's line when it ran as another user than the one who started it.
+std::string As(const craps::RunAs& as) { return as.said.empty() ? "" : " (" + as.said + ")"; }
+
 // `craps league [-q] COMMAND [ADDRESS]`: a run for cron, with no visit, no caller and no
 // console. Quiet, it prints nothing when all went well, so that cron mails only trouble.
 int RunLeague(const std::vector<std::string>& words) {
     bool quiet = false;
     std::vector<std::string> rest = CommandWords(words, quiet);
+    // Run as root, first of all the owner of the door's folder.
+    craps::RunAs as = craps::TakeOnTheFolderOwner(".");
+    if (!as.ok) {
+        std::fprintf(stderr, "craps league %s: %s\n", rest.empty() ? "" : rest[0].c_str(), as.problem.c_str());
+        return static_cast<int>(craps::LeagueStatus::kFailure);
+    }
     craps::LinuxFiles files;
+    files.ShareWhatItMakes();
     craps::LinuxClock clock;
     const char* setting = std::getenv(craps::kLeagueSetting);
     craps::LeagueRun run =
@@ -44,8 +55,8 @@ int RunLeague(const std::vector<std::string>& words) {
             ? craps::LeagueRun{craps::LeagueStatus::kRefused, craps::kLeagueUsage}
             : craps::RunLeagueCommand(files, clock, setting ? setting : "", rest[0], rest.size() == 2 ? rest[1] : "");
     if (!quiet || run.WorthTelling())
-        std::fprintf(run.status == craps::LeagueStatus::kDone ? stdout : stderr, "craps league %s: %s\n",
-                     rest.empty() ? "" : rest[0].c_str(), run.line.c_str());
+        std::fprintf(run.status == craps::LeagueStatus::kDone ? stdout : stderr, "craps league %s: %s%s\n",
+                     rest.empty() ? "" : rest[0].c_str(), run.line.c_str(), As(as).c_str());
     return static_cast<int>(run.status);
 }
 
@@ -54,14 +65,21 @@ int RunLeague(const std::vector<std::string>& words) {
 int RunWeb(const std::vector<std::string>& words) {
     bool quiet = false;
     std::vector<std::string> rest = CommandWords(words, quiet);
+    craps::RunAs as = craps::TakeOnTheFolderOwner(".");
+    if (!as.ok) {
+        std::fprintf(stderr, "craps web: %s\n", as.problem.c_str());
+        return static_cast<int>(craps::WebStatus::kFailure);
+    }
     craps::LinuxFiles files;
+    files.ShareWhatItMakes();
     craps::LinuxClock clock;
     const char* setting = std::getenv(craps::kLeagueSetting);
     craps::WebRun run = rest.size() != 1
                             ? craps::WebRun{craps::WebStatus::kRefused, craps::kWebUsage, false}
                             : craps::RunWebCommand(files, clock, setting ? setting : "", rest[0]);
     if (!quiet || run.WorthTelling())
-        std::fprintf(run.status == craps::WebStatus::kDone ? stdout : stderr, "craps web: %s\n", run.line.c_str());
+        std::fprintf(run.status == craps::WebStatus::kDone ? stdout : stderr, "craps web: %s%s\n", run.line.c_str(),
+                     As(as).c_str());
     return static_cast<int>(run.status);
 }
 

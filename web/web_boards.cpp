@@ -58,7 +58,7 @@ int ReadOwnBoard(Files& files, const LocalTime& now, WebBoard& board) {
     if (present == error::kFileNotFound) return error::kNone;
     if (present) return present;
     BestRecords best;
-    int failure = files.Kept().WithRecords(kPlayerFile, false, [&](RecordFile& file) {
+    int failure = files.Kept().ReadRecords(kPlayerFile, [&](RecordFile& file) {
         std::string first;
         if (int readFailure = file.ReadAt(0, kRecordLength, first)) return readFailure;
         if (first.size() == kRecordLength) {
@@ -138,7 +138,7 @@ bool ReadArchive(Files& files, const std::string& name, const std::string& month
     const DoorFile archive{"month's archive", name, true};
     std::string problem;
     BestRecords best;
-    int failure = files.Kept().WithRecords(name, false, [&](RecordFile& file) {
+    int failure = files.Kept().ReadRecords(name, [&](RecordFile& file) {
         std::string first;
         if (int readFailure = file.ReadAt(0, kRecordLength, first)) return readFailure;
         if (first.size() < kRecordLength) {

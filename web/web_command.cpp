@@ -45,7 +45,7 @@ WebRun RunWebCommand(Files& files, Clock& clock, const std::string& setting, con
     LeagueConfigRead league = ReadLeagueConfig(files, setting);
     if (league.configured && !league.config) return {WebStatus::kRefused, league.problem, false};
     WebRun run;
-    int failure = files.Kept().WithRecords(kWebLockFile, true, [&](RecordFile&) {
+    int failure = files.Kept().WithLock(kWebLockFile, [&] {
         run = Write(files, clock.Now(), setting, folder);
         return error::kNone;
     });

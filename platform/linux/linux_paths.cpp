@@ -1,0 +1,144 @@
+#include "platform/linux/linux_paths.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+
+#include <cerrno>
+#include <deque>
+
+#include "platform/ascii_text.h"
+
+namespace craps {
+
+namespace {
+
+constexpr int kLinksAtMost = 40;
+
+std::deque<std::string> PartsOf(const std::string& path) {
+    std::deque<std::string> parts;
+    std::size_t at = 0;
+    while (at <= path.size()) {
+        std::size_t slash = path.find('/', at);
+        if (slash == std::string::npos) slash = path.size();
+        std::string part = path.substr(at, slash - at);
+        if (!part.empty() && part != ".") parts.push_back(std::move(part));
+        at = slash + 1;
+    }
+    return parts;
+}
+
+// What a link holds, read through a descriptor of the link itself, so that the link read
+// is the one whose owner was looked at.
+int LinkText(int link, std::string& text) {
+    text.assign(4096, '\0');
+    ssize_t length = ::readlinkat(link, "", text.data(), text.size());
+    if (length < 0) return errno;
+    if (length == 0 || static_cast<std::size_t>(length) == text.size()) return ENAMETOOLONG;
+    text.resize(static_cast<std::size_t>(length));
+    return 0;
+}
+
+// Takes a link at part of the folder at: when it is one and trusted, its target's parts go
+// in front of the rest (from the root for an absolute target), and true is returned.
+// Sets failure when it is a link not to be followed, or when it cannot be read.
+bool FollowLink(Descriptor& at, const std::string& part, std::deque<std::string>& rest, int& hops, int& failure,
+                bool& refusedLink) {
+    Descriptor link{::openat(at.fd, part.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC)};
+    struct stat status {};
+    if (link.fd < 0 || ::fstat(link.fd, &status) != 0 || !S_ISLNK(status.st_mode)) return false;
+    if (!TrustedLink(status)) {
+        refusedLink = true;
+        failure = ELOOP;
+        return false;
+    }
+    if (++hops > kLinksAtMost) {
+        failure = ELOOP;
+        return false;
+    }
+    std::string target;
+    if ((failure = LinkText(link.fd, target))) return false;
+    if (target[0] == '/') {
+        at.Reset(::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
+        if (at.fd < 0) {
+            failure = errno;
+            return false;
+        }
+    }
+    std::deque<std::string> parts = PartsOf(target);
+    rest.insert(rest.begin(), parts.begin(), parts.end());
+    return true;
+}
+
+// The name in the folder that is the part without regard to case, or the part itself.
+std::string AnyCase(int folder, const std::string& part) {
+    struct stat status {};
+    if (::fstatat(folder, part.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 || errno != ENOENT) return part;
+    int listing = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (listing < 0) return part;
+    DIR* names = ::fdopendir(listing);
+    if (names == nullptr) {
+        ::close(listing);
+        return part;
+    }
+    std::string found = part;
+    while (dirent* entry = ::readdir(names)) {
+        if (SameLetters(entry->d_name, part)) {
+            found = entry->d_name;
+            break;
+        }
+    }
+    ::closedir(names);
+    return found;
+}
+
+}  // namespace
+
+bool TrustedLink(const struct stat& link) { return link.st_uid == 0 || link.st_uid == ::geteuid(); }
+
+int FindPlace(const std::string& path, const PathRules& rules, Place& place, bool& refusedLink) {
+    refusedLink = false;
+    if (path.empty()) return ENOENT;
+    Descriptor at{::open(path[0] == '/' ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC)};
+    if (at.fd < 0) return errno;
+    std::deque<std::string> rest = PartsOf(path);
+    int hops = 0, failure = 0;
+    while (!rest.empty()) {
+        std::string part = std::move(rest.front());
+        rest.pop_front();
+        if (rest.empty()) {
+            if (rules.anyCase && part != "..") part = AnyCase(at.fd, part);
+            if (rules.followLast && FollowLink(at, part, rest, hops, failure, refusedLink)) {
+                if (rest.empty()) rest.push_back(".");
+                continue;
+            }
+            // A link the rules do not follow is the caller's to refuse; a trusted one
+            // that could not be read is no place.
+            if (failure && !refusedLink) return failure;
+            refusedLink = false;
+            place.holder = std::move(at);
+            place.leaf = part;
+            return 0;
+        }
+        Descriptor next{::openat(at.fd, part.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC)};
+        if (next.fd >= 0) {
+            at = std::move(next);
+            continue;
+        }
+        int code = errno;
+        if (code != ENOTDIR && code != ELOOP) return code;
+        if (!FollowLink(at, part, rest, hops, failure, refusedLink)) return failure ? failure : code;
+    }
+    place.holder = std::move(at);
+    place.leaf = ".";
+    return 0;
+}
+
+int OpenFolderOfPlace(const Place& place) {
+    return ::openat(place.holder.fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+}
+
+int OpenPlaceAsFolder(const Place& place) {
+    return ::openat(place.holder.fd, place.leaf.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+}
+
+}  // namespace craps

@@ -1,0 +1,64 @@
+#pragma once
+
+// Paths taken one part at a time: the folder that holds a name is opened through each of
+// its parts with openat and O_NOFOLLOW, so that a link on the way is seen for what it is
+// and followed only when no other user could have left it. What is then done to the file
+// is done through that folder's descriptor (openat, renameat, unlinkat) or the file's own
+// (fchown, fchmod): a link swapped in after the look leads nowhere.
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+#include <utility>
+
+namespace craps {
+
+// A descriptor, closed on every way out of a scope.
+struct Descriptor {
+    int fd = -1;
+    Descriptor() = default;
+    explicit Descriptor(int descriptor) : fd(descriptor) {}
+    Descriptor(Descriptor&& other) noexcept : fd(std::exchange(other.fd, -1)) {}
+    Descriptor& operator=(Descriptor&& other) noexcept {
+        if (this != &other) Reset(std::exchange(other.fd, -1));
+        return *this;
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    ~Descriptor() { Reset(); }
+    void Reset(int descriptor = -1) {
+        if (fd >= 0) ::close(fd);
+        fd = descriptor;
+    }
+};
+
+// Whether a link may be followed: one the running user made, or root. Another user's link
+// (binkd's user's, the web server's) is what a hostile one of them would leave.
+bool TrustedLink(const struct stat& link);
+
+// Where a name is: the folder that holds it, open (O_PATH), and its last part there. The
+// last part is "." for a path that names a folder and nothing in it ("/", ".").
+struct Place {
+    Descriptor holder;
+    std::string leaf;
+};
+
+// How a path is taken.
+struct PathRules {
+    bool followLast = false;  // a trusted link in the last part leads on (the sysop's own links)
+    bool anyCase = false;     // a last part not there as written is looked for without regard to case
+};
+
+// Finds path's place, through its parts one at a time; a trusted link on the way is
+// followed, at most 40 of them. Returns 0, or the errno of the failure: ELOOP for a link
+// that is not followed (refusedLink then says so), ENOTDIR or ENOENT for a part that is no
+// folder or none.
+int FindPlace(const std::string& path, const PathRules& rules, Place& place, bool& refusedLink);
+
+// The place's folder opened for its names (getdents) or its owner and mode (fchown).
+int OpenFolderOfPlace(const Place& place);
+// The place's own name opened as a folder, without following a link: for listing it.
+int OpenPlaceAsFolder(const Place& place);
+
+}  // namespace craps
