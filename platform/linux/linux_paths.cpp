@@ -111,10 +111,9 @@ int FindPlace(const std::string& path, const PathRules& rules, Place& place, boo
                 if (rest.empty()) rest.push_back(".");
                 continue;
             }
-            // A link the rules do not follow is the caller's to refuse; a trusted one
-            // that could not be read is no place.
+            // A link the rules do not follow is the caller's to refuse (refusedLink says
+            // when another user's was); a trusted one that could not be read is no place.
             if (failure && !refusedLink) return failure;
-            refusedLink = false;
             place.holder = std::move(at);
             place.leaf = part;
             return 0;
