@@ -217,12 +217,20 @@ TEST(ManyHands, RootsRunTouchesNothingAnotherUsersLinkOrSecondNameLeadsTo) {
              Capture("chmod 0664 " + Quote(i.dir.File("spool/theirs")));
          },
          "ln TOP/spool/theirs door.ERR", "ftn", "league merge"},
-        {"the lock a second name of binkd's user's file, web",
+        {"the league's lock a second name of binkd's user's file, merge",
          [](const Installation& i) {
+             i.Hub();
              i.SpoolFile("theirs", "binkd's user's own file\n");
              Capture("chmod 0664 " + Quote(i.dir.File("spool/theirs")));
          },
-         "ln TOP/spool/theirs WEB.LCK", "ftn", "web TOP/www"},
+         "ln TOP/spool/theirs LEAGUE.LCK", "ftn", "league merge"},
+        {"the error log a second name of binkd's user's file, web with a damaged archive",
+         [](const Installation& i) {
+             i.DoorFile("CRAPSUSR.2026-09", "not a month of players");
+             i.SpoolFile("theirs", "binkd's user's own file\n");
+             Capture("chmod 0664 " + Quote(i.dir.File("spool/theirs")));
+         },
+         "ln TOP/spool/theirs door.ERR", "ftn", "web TOP/www"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
