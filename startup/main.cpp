@@ -47,7 +47,7 @@ int RunLeague(const std::vector<std::string>& words) {
         return static_cast<int>(craps::LeagueStatus::kFailure);
     }
     craps::LinuxFiles files;
-    files.ShareWhatItMakes();
+    files.ForACommand();
     craps::LinuxClock clock;
     const char* setting = std::getenv(craps::kLeagueSetting);
     craps::LeagueRun run =
@@ -71,7 +71,7 @@ int RunWeb(const std::vector<std::string>& words) {
         return static_cast<int>(craps::WebStatus::kFailure);
     }
     craps::LinuxFiles files;
-    files.ShareWhatItMakes();
+    files.ForACommand();
     craps::LinuxClock clock;
     const char* setting = std::getenv(craps::kLeagueSetting);
     craps::WebRun run = rest.size() != 1

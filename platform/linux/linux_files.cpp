@@ -143,7 +143,10 @@ int PublishNew(const Place& from, const Place& to, Note& note) {
 
 // The same place under another last part.
 Place Beside(const Place& place, const std::string& leaf) {
-    return Place{Descriptor{::fcntl(place.holder.fd, F_DUPFD_CLOEXEC, 0)}, leaf};
+    Place beside;
+    beside.holder.Borrow(place.holder.fd);
+    beside.leaf = leaf;
+    return beside;
 }
 
 }  // namespace
@@ -163,7 +166,10 @@ Files& LinuxFiles::Kept() { return *sysop_->keptView_; }
 
 Files& LinuxFiles::AsWritten() { return *sysop_->asWrittenView_; }
 
-void LinuxFiles::ShareWhatItMakes() { sysop_->shareMade_ = true; }
+void LinuxFiles::ForACommand() {
+    sysop_->shareMade_ = true;
+    sysop_->folders_ = std::make_unique<FolderCache>();
+}
 
 std::string LinuxFiles::LastFailureReason() const {
     if (!note_->reason.empty()) return note_->reason;
@@ -186,7 +192,7 @@ int LinuxFiles::Locate(const std::string& name, Place& place, bool followLast, b
     if (path.empty()) return error::kBadFileName;
     bool refused = false;
     PathRules rules{followLast, view_ != View::kAsWritten};
-    int failure = FindPlace(path, rules, place, refused);
+    int failure = FindPlace(path, rules, place, refused, sysop_->folders_.get());
     if (refusedLink) *refusedLink = refused;
     if (failure == 0) return error::kNone;
     if (refused) {
@@ -227,7 +233,8 @@ int LinuxFiles::OpenRegular(const Place& place, int flags, Descriptor& file) con
         file.Reset();
         return error::kBadFileNameOrNumber;
     }
-    ::fcntl(file.fd, F_SETFL, ::fcntl(file.fd, F_GETFL) & ~O_NONBLOCK);
+    // Of the flags a descriptor's status keeps, only O_APPEND was asked for.
+    ::fcntl(file.fd, F_SETFL, flags & O_APPEND);
     if (created) ShareMade(place, file.fd, status);
     return error::kNone;
 }
@@ -472,7 +479,7 @@ int LinuxFiles::MakeFolder(const std::string& name) {
     // There already: a folder, or a trusted link to one (a sysop's), and nothing else.
     Place there;
     bool refused = false;
-    if (FindPlace(PathOf(name), PathRules{true, false}, there, refused) == 0) {
+    if (FindPlace(PathOf(name), PathRules{true, false}, there, refused, sysop_->folders_.get()) == 0) {
         Descriptor folder{OpenPlaceAsFolder(there)};
         if (folder.fd >= 0) return error::kNone;
     }

@@ -12,6 +12,7 @@ namespace craps {
 
 struct Descriptor;
 struct Place;
+class FolderCache;
 
 // Files in a directory of the machine (the current directory by default). A name is
 // looked for as written first; when there is no such file, its last part is matched
@@ -30,10 +31,12 @@ public:
     Files& Kept() override;
     Files& AsWritten() override;
     std::string LastFailureReason() const override;
-    // From now on what the kept view makes in the door's folder is handed to the folder's
-    // group, group-readable and group-writable, as the league's files are: for a command
-    // run by one user among several (the BBS's, binkd's, the web server's).
-    void ShareWhatItMakes();
+    // For a command run by one user among several (the BBS's, binkd's, the web server's),
+    // not a visit: from now on what the kept view makes in the door's folder is handed to
+    // the folder's group, group-readable and group-writable, as the league's files are; and
+    // the folders found are kept for the run (FolderCache), so that a hub's thousands of
+    // boxes cost a walk of their paths each, not one a call.
+    void ForACommand();
 
     int Read(const std::string& name, std::string& bytes) override;
     int Write(const std::string& name, std::string_view bytes) override;
@@ -86,6 +89,7 @@ private:
     View view_ = View::kSysop;
     LinuxFiles* sysop_ = this;              // the view the other two belong to
     bool shareMade_ = false;                // the sysop's view's, for all three
+    std::unique_ptr<FolderCache> folders_;  // the sysop's view's, for all three, in a command
     std::unique_ptr<LinuxFiles> keptView_;  // these two only in the sysop's view
     std::unique_ptr<LinuxFiles> asWrittenView_;
 };

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 
 #include <cerrno>
+#include <algorithm>
 #include <deque>
 
 #include "platform/ascii_text.h"
@@ -41,7 +42,7 @@ int LinkText(int link, std::string& text) {
 // Takes a link at part of the folder at: when it is one and trusted, its target's parts go
 // in front of the rest (from the root for an absolute target), and true is returned.
 // Sets failure when it is a link not to be followed, or when it cannot be read.
-bool FollowLink(Descriptor& at, const std::string& part, std::deque<std::string>& rest, int& hops, int& failure,
+bool FollowLink(Folder& at, const std::string& part, std::deque<std::string>& rest, int& hops, int& failure,
                 bool& refusedLink) {
     Descriptor link{::openat(at.fd, part.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC)};
     struct stat status {};
@@ -58,7 +59,7 @@ bool FollowLink(Descriptor& at, const std::string& part, std::deque<std::string>
     std::string target;
     if ((failure = LinkText(link.fd, target))) return false;
     if (target[0] == '/') {
-        at.Reset(::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
+        at.Own(::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
         if (at.fd < 0) {
             failure = errno;
             return false;
@@ -95,17 +96,49 @@ std::string AnyCase(int folder, const std::string& part) {
 
 bool TrustedLink(const struct stat& link) { return link.st_uid == 0 || link.st_uid == ::geteuid(); }
 
-int FindPlace(const std::string& path, const PathRules& rules, Place& place, bool& refusedLink) {
+int FolderCache::Find(const std::string& path) {
+    for (auto kept = kept_.begin(); kept != kept_.end(); ++kept) {
+        if (kept->first != path) continue;
+        int fd = kept->second.fd;
+        if (kept + 1 != kept_.end()) std::rotate(kept, kept + 1, kept_.end());
+        return fd;
+    }
+    return -1;
+}
+
+int FolderCache::Keep(const std::string& path, Descriptor folder) {
+    if (kept_.size() == kKept) kept_.erase(kept_.begin());
+    kept_.emplace_back(path, std::move(folder));
+    return kept_.back().second.fd;
+}
+
+int FindPlace(const std::string& path, const PathRules& rules, Place& place, bool& refusedLink, FolderCache* cache) {
     refusedLink = false;
     if (path.empty()) return ENOENT;
-    Descriptor at{::open(path[0] == '/' ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC)};
-    if (at.fd < 0) return errno;
     std::deque<std::string> rest = PartsOf(path);
+    // The holding folder's path as the parts spell it, for the cache.
+    std::string key = path[0] == '/' ? "/" : ".";
+    for (std::size_t part = 0; part + 1 < rest.size(); ++part) key += (part || path[0] != '/' ? "/" : "") + rest[part];
+    Folder at;
+    bool walked = false;  // the holding folder reached, and the key is what it stands for
+    if (cache && rest.size() > 0) {
+        if (int kept = cache->Find(key); kept >= 0) {
+            at.Borrow(kept);
+            rest.erase(rest.begin(), rest.end() - 1);
+            walked = true;
+        }
+    }
+    if (!walked) {
+        at.Own(::open(path[0] == '/' ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
+        if (at.fd < 0) return errno;
+    }
     int hops = 0, failure = 0;
     while (!rest.empty()) {
         std::string part = std::move(rest.front());
         rest.pop_front();
         if (rest.empty()) {
+            if (cache && !walked && at.own.fd >= 0) at.Borrow(cache->Keep(key, std::move(at.own)));
+            walked = true;
             if (rules.anyCase && part != "..") part = AnyCase(at.fd, part);
             if (rules.followLast && FollowLink(at, part, rest, hops, failure, refusedLink)) {
                 if (rest.empty()) rest.push_back(".");
@@ -118,9 +151,9 @@ int FindPlace(const std::string& path, const PathRules& rules, Place& place, boo
             place.leaf = part;
             return 0;
         }
-        Descriptor next{::openat(at.fd, part.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC)};
-        if (next.fd >= 0) {
-            at = std::move(next);
+        int next = ::openat(at.fd, part.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (next >= 0) {
+            at.Own(next);
             continue;
         }
         int code = errno;

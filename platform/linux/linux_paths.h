@@ -11,6 +11,7 @@
 
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace craps {
 
@@ -37,11 +38,40 @@ struct Descriptor {
 // (binkd's user's, the web server's) is what a hostile one of them would leave.
 bool TrustedLink(const struct stat& link);
 
+// A folder open for a walk: by a descriptor of its own, or by one a FolderCache keeps.
+struct Folder {
+    Descriptor own;
+    int fd = -1;
+    void Own(int descriptor) {
+        own.Reset(descriptor);
+        fd = descriptor;
+    }
+    void Borrow(int descriptor) {
+        own.Reset();
+        fd = descriptor;
+    }
+};
+
 // Where a name is: the folder that holds it, open (O_PATH), and its last part there. The
 // last part is "." for a path that names a folder and nothing in it ("/", ".").
 struct Place {
-    Descriptor holder;
+    Folder holder;
     std::string leaf;
+};
+
+// The folders a run found last, by their paths as written: a hub that works in the boxes
+// of thousands of members walks each box's path once, not once for every call. A folder
+// found is kept as it was found, so one swapped for a link afterwards changes nothing.
+class FolderCache {
+public:
+    // The folder kept for the path, or -1.
+    int Find(const std::string& path);
+    // Keeps the folder for the path (the oldest of those kept goes) and gives its descriptor.
+    int Keep(const std::string& path, Descriptor folder);
+
+private:
+    static constexpr std::size_t kKept = 16;
+    std::vector<std::pair<std::string, Descriptor>> kept_;  // the latest last
 };
 
 // How a path is taken.
@@ -54,7 +84,9 @@ struct PathRules {
 // followed, at most 40 of them. Returns 0, or the errno of the failure: ELOOP for a link
 // that is not followed (refusedLink then says so), ENOTDIR or ENOENT for a part that is no
 // folder or none.
-int FindPlace(const std::string& path, const PathRules& rules, Place& place, bool& refusedLink);
+// With a cache, the folder holding the last part is looked for there first, and kept there.
+int FindPlace(const std::string& path, const PathRules& rules, Place& place, bool& refusedLink,
+              FolderCache* cache = nullptr);
 
 // The place's folder opened for its names (getdents) or its owner and mode (fchown).
 int OpenFolderOfPlace(const Place& place);
