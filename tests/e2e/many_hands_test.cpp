@@ -381,7 +381,15 @@ int RunMeasured(const std::string& folder, const std::vector<std::string>& words
 // Files of 1 GiB (sparse: they cost the disk nothing) where the commands read: each is
 // refused, or read in bounded pieces, and no run grows past 16 MiB.
 TEST(ManyHands, AGigabyteFileIsRefusedOrReadInBoundedPieces) {
+#ifdef __SANITIZE_ADDRESS__
+    // The sanitizer's shadow memory is no measure, and its reads are slow: a smaller file,
+    // the same refusals and reads.
+    constexpr off_t kGiB = off_t{64} << 20;
+    constexpr bool kMeasured = false;
+#else
     constexpr off_t kGiB = off_t{1} << 30;
+    constexpr bool kMeasured = true;
+#endif
     const std::string member = "league Test League\nbbs North BBS\naddress 21:1/101\nhub 21:1/100\noutbound OUT\n"
                                "inbound IN\n";
     const std::string hub = "league Test League\nbbs Hub BBS\naddress 21:1/100\nhub 21:1/100\noutbound OUT\n"
@@ -420,7 +428,9 @@ TEST(ManyHands, AGigabyteFileIsRefusedOrReadInBoundedPieces) {
         std::string said;
         EXPECT_EQ(RunMeasured(door.Path(), c.words, peak, said), c.status) << said;
         EXPECT_NE(said.find(c.said), std::string::npos) << said;
-        EXPECT_LT(peak, 16 * 1024) << "KiB at the peak";
+        if (kMeasured) {
+            EXPECT_LT(peak, 16 * 1024) << "KiB at the peak";
+        }
     }
 }
 
