@@ -241,7 +241,7 @@ int LinuxFiles::OpenRegular(const Place& place, int flags, Descriptor& file) con
 
 void LinuxFiles::ShareMade(const Place& place, int fd, const struct stat& status) const {
     struct stat home {};
-    if (::fstat(place.holder.fd, &home) == 0) ShareDescriptor(fd, status, home);
+    if (::fstatat(place.holder.fd, ".", &home, 0) == 0) ShareDescriptor(fd, status, home);
 }
 
 int LinuxFiles::OpenName(const std::string& name, int flags, Descriptor& file) const {
@@ -546,7 +546,7 @@ bool LinuxFiles::FolderOwnerCanTake(const std::string& name, const std::string& 
     struct stat homeStatus {}, status {}, holder {};
     if (::fstatat(home.holder.fd, home.leaf.c_str(), &homeStatus, AT_SYMLINK_NOFOLLOW) != 0 ||
         ::fstatat(place.holder.fd, place.leaf.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0 ||
-        ::fstat(place.holder.fd, &holder) != 0)
+        ::fstatat(place.holder.fd, ".", &holder, 0) != 0)
         return false;
     return OwnerCanTake(homeStatus, status, holder);
 }

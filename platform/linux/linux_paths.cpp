@@ -128,9 +128,11 @@ int FindPlace(const std::string& path, const PathRules& rules, Place& place, boo
             walked = true;
         }
     }
-    if (!walked) {
-        at.Own(::open(path[0] == '/' ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (!walked && path[0] == '/') {
+        at.Own(::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
         if (at.fd < 0) return errno;
+    } else if (!walked) {
+        at.Borrow(AT_FDCWD);  // the working directory, which no one can swap under the run
     }
     int hops = 0, failure = 0;
     while (!rest.empty()) {
