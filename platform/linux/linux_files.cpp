@@ -233,8 +233,7 @@ int LinuxFiles::OpenRegular(const Place& place, int flags, Descriptor& file) con
         file.Reset();
         return error::kBadFileNameOrNumber;
     }
-    // Of the flags a descriptor's status keeps, only O_APPEND was asked for.
-    ::fcntl(file.fd, F_SETFL, flags & O_APPEND);
+    // O_NONBLOCK stays: a regular file's reads and writes, and its flock, never heed it.
     if (created) ShareMade(place, file.fd, status);
     return error::kNone;
 }

@@ -44,8 +44,11 @@ int LinkText(int link, std::string& text) {
 // Sets failure when it is a link not to be followed, or when it cannot be read.
 bool FollowLink(Folder& at, const std::string& part, std::deque<std::string>& rest, int& hops, int& failure,
                 bool& refusedLink) {
-    Descriptor link{::openat(at.fd, part.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC)};
+    // A look first, which costs a folder one call: a name made a link after it is refused
+    // by the open that follows, which never follows one.
     struct stat status {};
+    if (::fstatat(at.fd, part.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISLNK(status.st_mode)) return false;
+    Descriptor link{::openat(at.fd, part.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC)};
     if (link.fd < 0 || ::fstat(link.fd, &status) != 0 || !S_ISLNK(status.st_mode)) return false;
     if (!TrustedLink(status)) {
         refusedLink = true;
