@@ -13,6 +13,7 @@
 #include "bench/measure.h"
 #include "bench/player_files.h"
 #include "bench/pty_door.h"
+#include "game/months.h"
 #include "game/player_record.h"
 
 namespace craps::bench {
@@ -61,7 +62,7 @@ int RunHandOverBench() {
         std::string lastMonth = dir.Path() + "/last-month.dat", thisMonth = dir.Path() + "/this-month.dat";
         WritePlayerFile(lastMonth, records, LastMonthText(), 1);
         WritePlayerFile(thisMonth, records, TodayText(), 0);
-        std::string archive = dir.Path() + "/" + ArchiveName(LastMonthText());
+        std::string archive = dir.Path() + "/" + ArchiveName(MonthOfDate(LastMonthText()));
         std::vector<double> handOver, lookup, copy, syncedCopy;
         std::vector<long> handOverPeak, lookupPeak, copyPeak;
         for (int repeat = 0; repeat < repeats + 1; ++repeat) {

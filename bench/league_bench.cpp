@@ -17,6 +17,7 @@
 #include "bench/player_files.h"
 #include "bench/pty_door.h"
 #include "common/door.h"
+#include "game/months.h"
 #include "game/player_record.h"
 #include "game/top_five.h"
 #include "league/ftn_address.h"
@@ -130,7 +131,7 @@ int ManyMembers(int members, int repeats) {
     std::string config = LeagueConfig("21:1/9999", dir.Path(), lines);
     config.replace(config.find("hub 21:1/100"), 12, "hub 21:1/9999");
     dir.Write("league.cfg", config);
-    const std::string month = TodayText().substr(6, 4) + "-" + TodayText().substr(0, 2);
+    const std::string month = MonthOfDate(TodayText());
     Figures merge, cat;
     for (int repeat = 0; repeat <= repeats; ++repeat) {
         for (int node = 1; node <= members; ++node) {

@@ -37,6 +37,9 @@ struct DoorSession {
     std::string minutesField;  // empty where the minutes are a binary number
     std::string portName;
     bool isLocal = false;
+    // A local visit of the argument LOCAL, the sysop's own test at the console; a local
+    // visit from a BBS's drop file is not one.
+    bool sysopTest = false;
     bool useAnsi = false;
     bool sendLineFeed = false;
 };

@@ -13,8 +13,8 @@ namespace {
 
 void CheckEntry(const LeagueEntry& entry) {
     fuzz::Check(IsBankText(entry.bank), "a bank taken is a bank");
-    fuzz::Check(IsLeagueName(entry.name, kPlayerNameWidth), "a name taken is printable and bounded");
-    fuzz::Check(entry.bbs.empty() || IsLeagueName(entry.bbs, kLeagueNameWidth), "a BBS taken is printable and bounded");
+    fuzz::Check(IsPlainName(entry.name, kPlayerNameWidth), "a name taken is printable and bounded");
+    fuzz::Check(entry.bbs.empty() || IsPlainName(entry.bbs, kLeagueNameWidth), "a BBS taken is printable and bounded");
 }
 
 // A value read from a file, written again and read back: the same bytes.

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "game/months.h"
 #include "game/player_record.h"
 #include "game/scoreboard.h"
 #include "terminal/board_style.h"
@@ -11,23 +12,13 @@ namespace craps {
 
 namespace {
 
-// How many archives of one month may stand beside each other before the door gives up:
-// CRAPSUSR.YYYY-MM, then CRAPSUSR.YYYY-MM.1 and on.
-constexpr int kArchivesOfAMonth = 1000;
-
 // What the hand-over found and did under the player file's lock.
 struct HandOver {
-    bool handedOver = false;
     DoorFile failedFile = PlayerFile();  // the file whose failure stopped it
     std::string problem;                 // why the month stayed, when the file says nothing sure
 };
 
-// A month as a number that grows by one from each month to the next.
-int MonthNumber(int year, int month) { return year * 12 + (month - 1); }
-
-int RecordMonth(const std::string& date) {
-    return MonthNumber(std::stoi(date.substr(6, 4)), std::stoi(date.substr(0, 2)));
-}
+int RecordMonth(const std::string& date) { return MonthNumber(MonthOfDate(date)); }
 
 // The richest player of the month, found as the blocks of the file go by: only a
 // strictly greater bank replaces the best, so of equal banks the lowest record number
@@ -70,34 +61,116 @@ int CopyAndFindChampion(RecordFile& file, const Files::PartWriter& write, Champi
     return rest.empty() ? error::kNone : write(rest);
 }
 
+// Whether the archive at name holds the month as the player file holds it, byte for byte,
+// with the champion found on the same pass: what a hand-over killed after the archive had
+// its name, or stopped by a disk too full for CHAMP.DAT, left behind. A failure to read
+// either file is told, not taken as a difference: that would make a second archive.
+int HoldsTheMonth(Door& door, RecordFile& file, const std::string& name, Champion& champion, bool& same,
+                  bool& readFailed) {
+    same = false;
+    return door.keptFiles().WithRecords(name, false, [&](RecordFile& archive) {
+        if (archive.Size() != file.Size()) return error::kNone;
+        champion = Champion();
+        std::string kept;
+        int archiveFailure = error::kNone;
+        bool differs = false;
+        int failure = ScanRecordBlocks(file, [&](long first, std::string_view records) {
+            champion.Look(records);
+            const std::int64_t at = static_cast<std::int64_t>(first - 1) * static_cast<std::int64_t>(kRecordLength);
+            archiveFailure = archive.ReadAt(at, records.size(), kept);
+            differs = archiveFailure == error::kNone && kept != records;
+            return archiveFailure == error::kNone && !differs;
+        });
+        readFailed = failure != error::kNone;
+        if (failure || archiveFailure) return failure ? failure : archiveFailure;
+        if (differs) return error::kNone;
+        const std::int64_t whole = static_cast<std::int64_t>(RecordCount(file)) * static_cast<std::int64_t>(kRecordLength);
+        const auto restSize = static_cast<std::size_t>(file.Size() - whole);
+        std::string rest;
+        if ((failure = file.ReadAt(whole, restSize, rest))) {
+            readFailed = true;
+            return failure;
+        }
+        if ((failure = archive.ReadAt(whole, restSize, kept))) return failure;
+        same = kept == rest;
+        return error::kNone;
+    });
+}
+
+// Where the month went: the archive's name, whether a hand-over before this one had
+// already written it, and the first archive of the month that another hand-over made.
+struct MonthKept {
+    std::string name;
+    bool foundWhole = false;
+    std::string earlier;  // empty: this is the month's first hand-over
+};
+
 // The month kept beside the player file under a name no other file has: an archive
-// already there (last year's month of the same name, or one brought back by hand and
-// handed over again) is never written over.
-int KeepMonth(Door& door, RecordFile& file, const std::string& date, Champion& champion, DoorFile& failedFile) {
-    const std::string base = ArchiveName(date);
+// already there (one of an earlier hand-over of the same month, one brought back by hand
+// and handed over again) is never written over. One that holds the month byte for byte
+// is the month's archive already, and no second copy is made.
+int KeepMonth(Door& door, RecordFile& file, const std::string& date, Champion& champion, DoorFile& failedFile,
+              MonthKept& kept) {
     for (int number = 0; number < kArchivesOfAMonth; ++number) {
-        failedFile = {"month's archive", number == 0 ? base : base + "." + std::to_string(number), true};
+        failedFile = {"month's archive", ArchiveName(MonthOfDate(date), number), true};
         champion = Champion();
         bool readFailed = false;
         int failure = door.keptFiles().CreateNewWhole(failedFile.name, [&](const Files::PartWriter& write) {
             return CopyAndFindChampion(file, write, champion, readFailed);
         });
         if (readFailed) failedFile = PlayerFile();
+        kept.name = failedFile.name;
         if (failure != error::kFileAlreadyExists) return failure;
+        // A link or a FIFO in the way is nobody's hand-over: it is passed over, no more.
+        if (!door.keptFiles().KindOf(failedFile.name).empty()) continue;
+        bool same = false;
+        readFailed = false;
+        if (int compareFailure = HoldsTheMonth(door, file, failedFile.name, champion, same, readFailed)) {
+            if (readFailed) failedFile = PlayerFile();
+            return compareFailure;
+        }
+        if (same) {
+            kept.foundWhole = true;
+            return error::kNone;
+        }
+        if (kept.earlier.empty()) kept.earlier = failedFile.name;
     }
     return error::kFileAlreadyExists;
 }
 
-// The month that ended kept whole beside the file, its champion written, and the file
-// emptied for the new month.
+// The month that ended kept whole beside the file, its champion written by the month's
+// first hand-over only, and the file emptied for the new month.
 int EndMonth(Door& door, RecordFile& file, const std::string& date, DoorFile& failedFile) {
     Champion champion;
-    if (int archiveFailure = KeepMonth(door, file, date, champion, failedFile)) return archiveFailure;
-    bool inPlace = false;
-    if (int championFailure =
-            door.keptFiles().Replace(kChampionFile, PrintableText(champion.Name()) + board::kLineEnd, inPlace)) {
-        failedFile = ChampionFile();
-        return championFailure;
+    MonthKept kept;
+    if (int archiveFailure = KeepMonth(door, file, date, champion, failedFile, kept)) return archiveFailure;
+    if (kept.earlier.empty()) {
+        bool inPlace = false;
+        if (int championFailure =
+                door.keptFiles().Replace(kChampionFile, PrintableText(champion.Name()) + board::kLineEnd, inPlace)) {
+            failedFile = ChampionFile();
+            return championFailure;
+        }
+    } else {
+        // The month was handed over before (a clock set back, the month's file brought
+        // back by hand): its champion is the one that hand-over wrote, and stays.
+        NoteInErrorLog(door, FileProblem(door.files(), {"month's archive", kept.name, true},
+                                         "holds a second hand-over of the month " + MonthOfDate(date) +
+                                             ", whose first is in " + kept.earlier + "; " +
+                                             kChampionFile + " keeps that one's champion. Was the clock set back?"));
+    }
+    // Last month's boards go before the month does: a node stopped in between hands over
+    // again at its next start (finding the month kept already), and no board of the old
+    // month outlives it.
+    for (const std::string& board : {door.session.ansiScoreboardFile, door.session.plainScoreboardFile}) {
+        if (board.empty()) continue;
+        int failure = door.files().Delete(board);
+        // A file that is not there is as good as deleted: last month may have ended
+        // without anybody writing a scoreboard.
+        if (failure && failure != error::kFileNotFound) {
+            failedFile = ScoreboardFile(board);
+            return failure;
+        }
     }
     failedFile = PlayerFile();
     // Emptied, not deleted: a copy of the door waiting for this lock holds the file
@@ -132,7 +205,7 @@ int LookAtMonth(Door& door, RecordFile& file, MonthLook& look) {
         return error::kNone;
     }
     look.now = door.platform.TheClock().Now();
-    const int thisMonth = MonthNumber(look.now.year, look.now.month), fileMonth = RecordMonth(look.date);
+    const int thisMonth = MonthNumber(MonthText(look.now.year, look.now.month)), fileMonth = RecordMonth(look.date);
     look.is = fileMonth == thisMonth  ? FileMonthIs::kThisMonth
               : fileMonth > thisMonth ? FileMonthIs::kLater
                                       : FileMonthIs::kEnded;
@@ -160,7 +233,6 @@ int HandOverLocked(Door& door, RecordFile& file, HandOver& handOver) {
         return error::kBadRecordNumber;
     case FileMonthIs::kEnded: break;
     }
-    handOver.handedOver = true;
     return EndMonth(door, file, look.date, handOver.failedFile);
 }
 
@@ -172,14 +244,6 @@ bool PlainlyThisMonth(Door& door, RecordFile& file) {
     MonthLook look;
     return LookAtMonth(door, file, look) == error::kNone &&
            (look.is == FileMonthIs::kEmpty || look.is == FileMonthIs::kThisMonth);
-}
-
-void DeleteIfThere(Door& door, const DoorFile& file) {
-    if (file.name.empty()) return;
-    int failure = door.files().Delete(file.name);
-    // A file that is not there is as good as deleted: last month may have ended without
-    // anybody writing a scoreboard.
-    if (failure && failure != error::kFileNotFound) HandleFileError(door, failure, operation::kHandOver, file);
 }
 
 }  // namespace
@@ -199,9 +263,6 @@ void MonthlyHandOver(Door& door) {
     int failure = door.keptFiles().WithRecords(kPlayerFile, true,
                                                [&](RecordFile& file) { return HandOverLocked(door, file, handOver); });
     if (failure) HandleFileError(door, failure, operation::kHandOver, handOver.failedFile, handOver.problem);
-    if (!handOver.handedOver) return;
-    DeleteIfThere(door, ScoreboardFile(door.session.ansiScoreboardFile));
-    DeleteIfThere(door, ScoreboardFile(door.session.plainScoreboardFile));
 }
 
 }  // namespace craps

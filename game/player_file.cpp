@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "common/numbers.h"
+#include "game/months.h"
 #include "terminal/exits.h"
 
 namespace craps {
@@ -139,7 +140,7 @@ void SavePlayer(Door& door) {
                 // last month's and the next start would hand the month over again. The
                 // visit counts as today's first play.
                 std::string today = Today(door);
-                if (player.date.substr(0, 2) != today.substr(0, 2) || player.date.substr(6) != today.substr(6)) {
+                if (MonthOfDate(player.date) != MonthOfDate(today)) {
                     player.date = today;
                     player.plays = 1;
                     bytes = EncodeRecord(player);

@@ -26,10 +26,6 @@ bool IsRecordDate(std::string_view date) {
     return day <= days;
 }
 
-std::string ArchiveName(std::string_view date) {
-    return "CRAPSUSR." + std::string(date.substr(6, 4)) + "-" + std::string(date.substr(0, 2));
-}
-
 float BankValue(std::string_view bank) {
     // Blanks, a sign, digits with perhaps a point: at most fifteen digits, so that the
     // digits as a whole number and the power of ten are both exact as doubles, and their

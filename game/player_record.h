@@ -9,8 +9,8 @@
 #include <string_view>
 
 #include "common/door.h"
+#include "common/errors.h"
 #include "platform/ascii_text.h"
-#include "terminal/exits.h"
 
 namespace craps {
 
@@ -30,9 +30,6 @@ inline DoorFile PlayerFile() { return {"player file", kPlayerFile, true}; }
 
 // Whether a record's date is a real date, mm-dd-yyyy.
 bool IsRecordDate(std::string_view date);
-// Where a hand-over keeps the month that ended, from the date of a record of that month:
-// CRAPSUSR.YYYY-MM beside the player file.
-std::string ArchiveName(std::string_view date);
 
 // A bank's value exactly as NumberValue reads it, without its cost for the plain texts
 // the door writes (" 250", "-40", " 262.5"): every bank of the month is read at a hand-over.

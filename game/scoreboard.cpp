@@ -8,6 +8,7 @@
 #include "terminal/board_style.h"
 #include "terminal/board_text.h"
 #include "terminal/colour.h"
+#include "terminal/exits.h"
 #include "terminal/output.h"
 
 namespace craps {

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "common/door.h"
+#include "common/errors.h"
 #include "game/top_five.h"
-#include "terminal/exits.h"
 
 namespace craps {
 

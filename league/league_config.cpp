@@ -6,8 +6,9 @@
 #include <algorithm>
 #include <map>
 
+#include "common/errors.h"
+#include "game/best_players.h"
 #include "platform/ascii_text.h"
-#include "terminal/exits.h"
 
 namespace craps {
 
@@ -46,14 +47,6 @@ bool LeagueConfig::IsMember(const FtnAddress& other) const {
     return std::any_of(members.begin(), members.end(), [&](const LeagueMember& member) { return member.address == other; });
 }
 
-bool IsLeagueName(const std::string& text, std::size_t width) {
-    if (text.empty() || text.size() > width || text.front() == ' ' || text.back() == ' ') return false;
-    return std::none_of(text.begin(), text.end(), [](char c) {
-        auto byte = static_cast<unsigned char>(c);
-        return byte < 32 || byte == 127 || byte == 255;
-    });
-}
-
 LeagueConfigRead ParseLeagueConfig(const std::string& bytes, const std::string& name) {
     LeagueConfig config;
     std::map<LeagueKey, int> seenOn;
@@ -79,7 +72,7 @@ LeagueConfigRead ParseLeagueConfig(const std::string& bytes, const std::string& 
         switch (key->second) {
         case LeagueKey::kLeague:
         case LeagueKey::kBbs:
-            if (!IsLeagueName(value, kLeagueNameWidth))
+            if (!IsPlainName(value, kLeagueNameWidth))
                 return Problem(where + "the " + keyText + " name must be 1 to 40 printable characters");
             (key->second == LeagueKey::kLeague ? config.league : config.bbs) = value;
             break;

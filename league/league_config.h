@@ -55,9 +55,7 @@ LeagueConfigRead ParseLeagueConfig(const std::string& bytes, const std::string& 
 // league.cfg means no league; a file the setting names must be there.
 LeagueConfigRead ReadLeagueConfig(Files& files, const std::string& setting);
 
-// Whether a name can stand in the league's files: 1 to width bytes, no control, no tab,
-// no byte 255, and not blank at either end.
-bool IsLeagueName(const std::string& text, std::size_t width);
+// How long the league's and a BBS's names may be: plain names (IsPlainName).
 inline constexpr std::size_t kLeagueNameWidth = 40;
 
 }  // namespace craps

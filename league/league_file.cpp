@@ -44,13 +44,13 @@ std::vector<std::string> Fields(const std::string& value) {
 }
 
 // The header, the items and the end line, with every check that does not depend on
-// the kind of file. Fails (error::kBadRecordNumber) with the first problem found.
+// the kind of file. Fails (error::kFileRefused) with the first problem found.
 int SplitLines(const std::string& bytes, const std::string& kind, std::size_t limit, std::vector<Item>& items,
                std::string& problem) {
     items.clear();
     if (bytes.size() > limit) {
         problem = "it is larger than " + std::to_string(limit) + " bytes";
-        return error::kBadRecordNumber;
+        return error::kFileRefused;
     }
     std::string header = kMagic + kind;
     std::size_t firstEnd = bytes.find('\n');
@@ -60,14 +60,14 @@ int SplitLines(const std::string& bytes, const std::string& kind, std::size_t li
         problem = first.rfind("CRAPS-LEAGUE ", 0) == 0 ? "it is a league file of another kind or version (\"" +
                                                               first.substr(0, 40) + "\")"
                                                         : "it is no league file";
-        return error::kBadRecordNumber;
+        return error::kFileRefused;
     }
     std::size_t at = firstEnd + 1;
     while (at < bytes.size()) {
         std::size_t end = bytes.find('\n', at);
         if (end == std::string::npos) {
             problem = "it is cut short: its last line has no end";
-            return error::kBadRecordNumber;
+            return error::kFileRefused;
         }
         std::string line = bytes.substr(at, end - at);
         // Every CR at the end goes, not one: a value is never read with a CR that writing
@@ -76,31 +76,31 @@ int SplitLines(const std::string& bytes, const std::string& kind, std::size_t li
         const std::string where = "line " + std::to_string(items.size() + 2) + " ";
         if (line.size() > kLongestLine) {
             problem = where + "is longer than " + std::to_string(kLongestLine) + " bytes";
-            return error::kBadRecordNumber;
+            return error::kFileRefused;
         }
         std::size_t blank = line.find(' ');
         Item item{line.substr(0, blank), blank == std::string::npos ? std::string() : line.substr(blank + 1)};
         if (item.key.empty() || !std::all_of(item.key.begin(), item.key.end(), [](char c) { return c >= 'a' && c <= 'z'; })) {
             problem = where + "has no key";
-            return error::kBadRecordNumber;
+            return error::kFileRefused;
         }
         at = end + 1;
         if (item.key == "end") {
             if (at != bytes.size()) {
                 problem = "it goes on after its end line";
-                return error::kBadRecordNumber;
+                return error::kFileRefused;
             }
             if (item.value != std::to_string(items.size())) {
                 problem = "its end line counts " + item.value.substr(0, 20) + " lines, and it has " +
                           std::to_string(items.size());
-                return error::kBadRecordNumber;
+                return error::kFileRefused;
             }
             return error::kNone;
         }
         items.push_back(std::move(item));
     }
     problem = "it is cut short: it has no end line";
-    return error::kBadRecordNumber;
+    return error::kFileRefused;
 }
 
 // The single lines of a kind, each taken once and at most once, and the list lines.
@@ -142,7 +142,7 @@ private:
 };
 
 void CheckName(ItemReader& reader, const std::string& what, const std::string& text, std::size_t width) {
-    if (!IsLeagueName(text, width))
+    if (!IsPlainName(text, width))
         reader.Fail("its " + what + " must be 1 to " + std::to_string(width) + " printable characters");
 }
 
@@ -236,38 +236,12 @@ private:
 template <typename Value>
 int Result(const ItemReader& reader, Value& value, Value& out, std::string& problem) {
     problem = reader.Problem();
-    if (!problem.empty()) return error::kBadRecordNumber;
+    if (!problem.empty()) return error::kFileRefused;
     out = std::move(value);
     return error::kNone;
 }
 
 }  // namespace
-
-bool IsBankText(const std::string& text) {
-    if (text.empty() || text.size() > 15) return false;
-    std::size_t exponent = text.find('E');
-    std::size_t end = exponent == std::string::npos ? text.size() : exponent;
-    std::size_t point = text.find('.');
-    if (point != std::string::npos && point > end) return false;
-    bool digits = point == std::string::npos
-                      ? IsDigits(text, 0, end)
-                      : (point == 0 || IsDigits(text, 0, point)) && IsDigits(text, point + 1, end);
-    if (!digits) return false;
-    if (exponent == std::string::npos) return true;
-    return exponent + 1 < text.size() && (text[exponent + 1] == '+' || text[exponent + 1] == '-') &&
-           IsDigits(text, exponent + 2, text.size());
-}
-
-std::string MonthText(int year, int month) {
-    std::string text = std::to_string(year) + "-";
-    return text + (month < 10 ? "0" : "") + std::to_string(month);
-}
-
-bool IsMonthText(const std::string& text) {
-    if (text.size() != 7 || text[4] != '-' || !IsDigits(text, 0, 4) || !IsDigits(text, 5, 7)) return false;
-    int month = std::stoi(text.substr(5));
-    return text.compare(0, 4, "1980") >= 0 && month >= 1 && month <= 12;
-}
 
 std::string EncodeStandings(const Standings& standings) {
     Writer writer("STANDINGS");

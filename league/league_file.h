@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "game/best_players.h"
+#include "game/months.h"
 #include "league/ftn_address.h"
 
 namespace craps {
@@ -114,18 +116,12 @@ std::string EncodeHubState(const HubState& state);
 std::string EncodeMemberState(const MemberState& state);
 
 // Each decoder reads bytes that may be anything into out, or fails
-// (error::kBadRecordNumber) with out left as it was and the problem it found in problem
+// (error::kFileRefused) with out left as it was and the problem it found in problem
 // (which is empty when the bytes make a file of its kind).
 int DecodeStandings(const std::string& bytes, Standings& out, std::string& problem);
 int DecodeTable(const std::string& bytes, LeagueTable& out, std::string& problem);
 int DecodeHubState(const std::string& bytes, HubState& out, std::string& problem);
 int DecodeMemberState(const std::string& bytes, MemberState& out, std::string& problem);
 
-// Whether a bank's text is a plain number as the door writes banks ("250", "1234.5",
-// "1.5E+12"), of at most 15 bytes.
-bool IsBankText(const std::string& text);
-// A month "yyyy-mm" from a year and a month, and whether a text is one.
-std::string MonthText(int year, int month);
-bool IsMonthText(const std::string& text);
 
 }  // namespace craps

@@ -4,9 +4,9 @@
 #include <cctype>
 #include <functional>
 
+#include "common/errors.h"
 #include "league/league_file.h"
 #include "platform/ascii_text.h"
-#include "terminal/exits.h"
 
 namespace craps {
 
@@ -38,10 +38,7 @@ void NoteLeagueProblem(Files& files, const std::string& text) {
     if (AppendToErrorLog(files.Kept(), "league: " + text) == 0) ShareWithItsFolder(files.Kept(), kErrorLog);
 }
 
-std::string LeagueFailure(int code, const std::string& what) {
-    std::string reason = ErrorMessage(code);
-    return what + " failed (error " + std::to_string(code) + (reason.empty() ? "" : ", " + reason) + ")";
-}
+std::string LeagueFailure(int code, const std::string& what) { return Failure(code, what); }
 
 std::string FolderOfName(const std::string& name) {
     std::size_t slash = name.rfind('/');
@@ -165,7 +162,7 @@ int Outbound::List(const std::string& list, const std::string& line, std::string
     if (lines.size() > kLargestAttachList) {
         problem = FileProblem(spool, {"file attach list", list},
                               "is larger than the 1 MiB such a list needs; nothing was added to it");
-        return error::kBadRecordNumber;
+        return error::kFileRefused;
     }
     // Listed and not sent yet (binkd marks a sent line "~"): binkd sends what the file
     // holds when it gets there, and the list stays as it is.
@@ -179,30 +176,30 @@ int Outbound::List(const std::string& list, const std::string& line, std::string
     return HandOver(list, problem);
 }
 
-LeagueStatus Outbound::UnderBusyFlag(const FtnAddress& to, std::string& problem,
+CommandStatus Outbound::UnderBusyFlag(const FtnAddress& to, std::string& problem,
                                      const std::function<int(const std::string& list)>& work) {
     Files& spool = files_.AsWritten();
     BsoPlace place = BsoPlaceOf(to, config_.address.zone);
     std::string folder = config_.outbound + place.zoneFolder;
     if (!place.pointFolder.empty()) folder += "/" + place.pointFolder;
     for (const std::string& needed : {config_.outbound + place.zoneFolder, folder})
-        if (MakeFolderFor(needed, problem)) return LeagueStatus::kFailure;
+        if (MakeFolderFor(needed, problem)) return CommandStatus::kFailure;
     const std::string base = folder + "/" + place.baseName;
     int busy = spool.CreateNew(base + ".bsy", "");
     if (busy == error::kFileAlreadyExists) {
         problem = "binkd is busy with " + FtnText(to) + " (" + base + ".bsy); run it again later";
-        return LeagueStatus::kBusy;
+        return CommandStatus::kBusy;
     }
     if (busy) {
         problem = LeagueFailure(busy, "flagging " + base + ".bsy");
-        return LeagueStatus::kFailure;
+        return CommandStatus::kFailure;
     }
     int failure = work(base + ".flo");
     spool.Delete(base + ".bsy");
-    return failure ? LeagueStatus::kFailure : LeagueStatus::kDone;
+    return failure ? CommandStatus::kFailure : CommandStatus::kDone;
 }
 
-LeagueStatus Outbound::Queue(const FtnAddress& to, const std::string& fileName, const std::string& bytes,
+CommandStatus Outbound::Queue(const FtnAddress& to, const std::string& fileName, const std::string& bytes,
                              std::string& problem) {
     return UnderBusyFlag(to, problem, [&](const std::string& list) {
         std::string path;
@@ -211,7 +208,7 @@ LeagueStatus Outbound::Queue(const FtnAddress& to, const std::string& fileName, 
     });
 }
 
-LeagueStatus Outbound::Attach(const FtnAddress& to, const std::string& path, std::string& problem) {
+CommandStatus Outbound::Attach(const FtnAddress& to, const std::string& path, std::string& problem) {
     return UnderBusyFlag(to, problem, [&](const std::string& list) { return List(list, path, problem); });
 }
 

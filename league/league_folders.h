@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "league/league_commands.h"
+#include "common/command_run.h"
 #include "league/league_config.h"
 
 namespace craps {
@@ -66,7 +66,7 @@ public:
     // address, nothing is written. A file already waiting for the address is replaced,
     // its line kept. What is made is handed to binkd's user (the outbound's owner);
     // kFailure, with the problem, when binkd could still not read or delete it.
-    LeagueStatus Queue(const FtnAddress& to, const std::string& fileName, const std::string& bytes,
+    CommandStatus Queue(const FtnAddress& to, const std::string& fileName, const std::string& bytes,
                        std::string& problem);
     // One file for many addresses: written whole into the waiting folder (replacing the
     // last run's by a rename, so that binkd, sending the old one at that moment, sends it
@@ -74,7 +74,7 @@ public:
     int Place(const std::string& fileName, const std::string& bytes, std::string& path, std::string& problem);
     // A line for a placed file in the address's .flo, without a prefix (sent, and left for
     // the other addresses), under its busy flag; none when one not yet sent is there.
-    LeagueStatus Attach(const FtnAddress& to, const std::string& path, std::string& problem);
+    CommandStatus Attach(const FtnAddress& to, const std::string& path, std::string& problem);
 
 private:
     // Once a run, before the first file: what a run killed in the middle of a replace left
@@ -82,7 +82,7 @@ private:
     void SweepWaitingFolder();
     int MakeFolderFor(const std::string& folder, std::string& problem);
     // Runs work on the address's .flo while this run holds the address's busy flag.
-    LeagueStatus UnderBusyFlag(const FtnAddress& to, std::string& problem,
+    CommandStatus UnderBusyFlag(const FtnAddress& to, std::string& problem,
                                const std::function<int(const std::string& list)>& work);
     // Adds the line to the .flo unless it is there; what changed is handed over.
     int List(const std::string& list, const std::string& line, std::string& problem);

@@ -20,7 +20,7 @@ constexpr std::size_t kBbsWidth = 20;
 // A file that came in and is refused: why says what is wrong with it.
 int Refusal(std::string& why, std::string text) {
     why = std::move(text);
-    return error::kBadRecordNumber;  // as for any file whose data cannot be what it says
+    return error::kFileRefused;
 }
 
 std::string ChampionLine(const LeagueTable& table) {
@@ -117,47 +117,6 @@ RankedBoard RankedPlaces(std::vector<LeagueEntry> players, const std::vector<Lef
     for (std::size_t row = 0; row < cut.shown; ++row) board.rows.push_back(std::move(players[order[row].second]));
     if (cut.hidden) board.leftOut = {cut.hidden, board.rows.back().bank};
     return board;
-}
-
-bool BestPlayers::MayKeep(float bank) const {
-    return kept_.size() < kLeagueRowsAtMost || bank >= kept_.back().second;
-}
-
-void BestPlayers::Offer(LeagueEntry player, float bank) {
-    if (!MayKeep(bank)) return;
-    std::pair<LeagueEntry, float> offered{std::move(player), bank};
-    auto at = std::upper_bound(kept_.begin(), kept_.end(), offered, [](const auto& a, const auto& b) {
-        return RanksBefore(a.first, a.second, b.first, b.second);
-    });
-    if (kept_.size() < kLeagueRowsAtMost) {
-        kept_.insert(at, std::move(offered));
-        return;
-    }
-    float leaving = bank;  // after every kept one, it is the one left out
-    if (at != kept_.end()) {
-        leaving = kept_.back().second;
-        kept_.pop_back();
-        kept_.insert(at, std::move(offered));
-    }
-    // Every one left out ranks after the last kept one: only those at its bank can still
-    // share its place. That bank only ever rises.
-    float last = kept_.back().second;
-    if (!counting_ || tiedBank_ != last) tiedBank_ = last, tiedPast_ = 0, counting_ = true;
-    if (leaving == last) ++tiedPast_;
-}
-
-void BestPlayers::CountTiedWithLast() {
-    float last = kept_.back().second;
-    if (!counting_ || tiedBank_ != last) tiedBank_ = last, tiedPast_ = 0, counting_ = true;
-    ++tiedPast_;
-}
-
-RankedBoard BestPlayers::Board() const {
-    std::vector<LeagueEntry> players;
-    for (const auto& [player, bank] : kept_) players.push_back(player);
-    std::vector<LeftOut> past;
-    if (tiedPast_) past.push_back({tiedPast_, kept_.back().first.bank});
-    return RankedPlaces(std::move(players), past);
 }
 
 void EnterMonth(HubState& state, const std::string& month) {

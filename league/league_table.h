@@ -54,36 +54,12 @@ struct RankedBoard {
 };
 RankedBoard RankedPlaces(std::vector<LeagueEntry> players, const std::vector<LeftOut>& pastTheList = {});
 
-// The best of a long list of players offered one at a time (a player file's scan), in
-// bounded memory: the best kLeagueRowsAtMost and a count of those tied with the last of
-// them. A player below the last kept one costs a comparison of banks, nothing more.
-class BestPlayers {
-public:
-    // Whether a player of the bank could still be kept: when not, Offer need not be called.
-    bool MayKeep(float bank) const;
-    // Whether as many are kept as a board can show, and the bank of the last of them.
-    bool Full() const { return kept_.size() >= kLeagueRowsAtMost; }
-    float LastBank() const { return kept_.empty() ? 0 : kept_.back().second; }
-    const LeagueEntry& Last() const { return kept_.back().first; }
-    // Counts, without keeping, a player of a full board with the last one's bank who
-    // ranks after it: what Offer would do with that player, without a copy of the name.
-    void CountTiedWithLast();
-    void Offer(LeagueEntry player, float bank);
-    RankedBoard Board() const;
-
-private:
-    std::vector<std::pair<LeagueEntry, float>> kept_;  // best first
-    std::size_t tiedPast_ = 0;  // left out, at the bank of the last kept one
-    float tiedBank_ = 0;
-    bool counting_ = false;
-};
-
 // At the hub's first merge in a new month: last month's best becomes the champion
 // (nobody, when nobody had a score), and the month starts without players. The sequence
 // numbers stay, so that an old file cannot come back in the new month.
 void EnterMonth(HubState& state, const std::string& month);
 // Takes a member's standings into the month in place of the ones it sent before; or,
-// without changing anything, refuses them (error::kBadRecordNumber) and says why.
+// without changing anything, refuses them (error::kFileRefused) and says why.
 // The standings must be those of the member whose box they came in.
 int TakeStandings(HubState& state, const LeagueConfig& config, const LeagueMember& box, const Standings& standings,
                   std::string& why);
@@ -94,7 +70,7 @@ void TakeOwnPlayers(HubState& state, const LeagueConfig& config, const RankedBoa
 LeagueTable TableOf(const HubState& state, const LeagueConfig& config, std::uint64_t sequence,
                     const std::string& madeAt);
 // Whether a member takes a table that came in: error::kNone, or a refusal
-// (error::kBadRecordNumber) and why.
+// (error::kFileRefused) and why.
 int CheckTable(const LeagueTable& table, const LeagueConfig& config, const std::string& month, std::uint64_t lastTaken,
                std::string& why);
 

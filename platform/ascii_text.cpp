@@ -9,11 +9,18 @@ std::vector<std::string> TextLines(std::string_view bytes) {
     if (std::size_t end = bytes.find('\x1a'); end != std::string_view::npos) bytes = bytes.substr(0, end);
     std::vector<std::string> lines;
     while (!bytes.empty()) {
-        std::size_t end = bytes.find('\n');
-        std::string_view line = bytes.substr(0, end);
-        bytes = end == std::string_view::npos ? std::string_view() : bytes.substr(end + 1);
-        while (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        lines.emplace_back(line);
+        std::size_t end = bytes.find_first_of("\r\n");
+        lines.emplace_back(bytes.substr(0, end));
+        if (end == std::string_view::npos) break;
+        // CRs run up to an LF: one line end, as a CR LF written through a DOS text-mode
+        // write comes out CR CR LF. A CR that no LF follows ends a line on its own.
+        std::size_t after = end;
+        while (after < bytes.size() && bytes[after] == '\r') ++after;
+        if (after < bytes.size() && bytes[after] == '\n') {
+            bytes = bytes.substr(after + 1);
+        } else {
+            bytes = bytes.substr(end + 1);
+        }
     }
     return lines;
 }
@@ -68,6 +75,19 @@ std::string PrintableText(std::string_view text) {
         }
     }
     return printable;
+}
+
+std::string FieldForMessage(std::string_view text) {
+    std::string printable = PrintableText(text);
+    if (printable.size() <= kFieldInMessage) return printable;
+    // Cut where a byte's form ends: a control byte's caret form stays whole or goes whole.
+    std::string cut;
+    for (char c : text) {
+        std::string piece = PrintableText(std::string_view(&c, 1));
+        if (cut.size() + piece.size() > kFieldInMessage - 3) break;
+        cut += piece;
+    }
+    return cut + "...";
 }
 
 }  // namespace craps

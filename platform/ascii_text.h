@@ -11,9 +11,10 @@
 
 namespace craps {
 
-// The lines of a text file as DOS and Linux BBS software write them: a line ends at CR LF
-// or at a bare LF, carriage returns at the end of a line are not part of it, a last line
-// without a line end still counts, and a Ctrl+Z ends the text as it does under DOS.
+// The lines of a text file as DOS, Linux and old Macintosh software write them, mixed
+// too: a line ends at CR LF, at a bare LF or at a bare CR; CRs that run up to an LF are
+// one line end with it (CR CR LF is a DOS text-mode write of CR LF), a last line without
+// a line end still counts, and a Ctrl+Z ends the text as it does under DOS.
 std::vector<std::string> TextLines(std::string_view bytes);
 // The text without the blanks and tabs around it, as hand edits leave them.
 std::string Trimmed(std::string_view text);
@@ -37,6 +38,12 @@ bool SameLetters(std::string_view one, std::string_view other);
 // terminal shows it in, ESC as "^[", BEL as "^G", DEL as "^?", so that no terminal that
 // is shown the text acts on it. Code page 437's characters (128 to 255) stay.
 std::string PrintableText(std::string_view text);
+// A field from outside quoted in a message for the sysop (standard error, door.ERR): made
+// printable and at most kFieldInMessage bytes, cut short with "..." where it is longer, so
+// that a file that is not what it should be (a link to another file) brings no more of
+// itself than that.
+inline constexpr std::size_t kFieldInMessage = 40;
+std::string FieldForMessage(std::string_view text);
 // The text with each control byte (0 to 31, and 127) replaced by one byte, for a place
 // that must stay one line of fixed width, such as a log's line or a state file's field.
 std::string ControlsReplaced(std::string_view text, char with);

@@ -21,12 +21,14 @@ namespace craps {
 namespace error {
 inline constexpr int kNone = 0;
 inline constexpr int kIllegalFunctionCall = 5;  // a value the door cannot use
+inline constexpr int kUnknownValue = 13;  // a code that is none of those its field has (a baud code)
 inline constexpr int kBadFileNameOrNumber = 52;
 inline constexpr int kFileNotFound = 53;
 inline constexpr int kDeviceIo = 57;
 inline constexpr int kFileAlreadyExists = 58;
 inline constexpr int kInputPastEnd = 62;  // a file ended before what had to be read
 inline constexpr int kBadRecordNumber = 63;  // a record that cannot be what it stands for
+inline constexpr int kFileRefused = 80;  // a file the door does not take for what it holds (a league file): its problem says why
 inline constexpr int kBadFileName = 64;
 inline constexpr int kPermissionDenied = 70;
 inline constexpr int kPathAccess = 75;  // any other failure of a file
@@ -136,6 +138,13 @@ public:
     // and through Kept() "a symbolic link"), or empty. Every call above refuses such a one
     // at once.
     virtual std::string KindOf(const std::string& name) = 0;
+    // How long ago the file's bytes were last written, in seconds of the machine's own
+    // clock (negative for a file stamped later than now); kFileNotFound when there is none.
+    virtual int Age(const std::string& name, double& seconds) {
+        (void)name;
+        seconds = 0;
+        return error::kPathAccess;
+    }
     // kFileNotFound when there is no such file. A sysop's link stays and its target goes.
     virtual int Delete(const std::string& name) = 0;
     // At most limit + 1 bytes of a file, so that a caller can tell one larger than it will

@@ -34,6 +34,7 @@ void ReadConfiguration(Door& door, const std::string& path) {
 void SetLocalVisit(Door& door) {
     DoorSession& session = door.session;
     session.isLocal = true;
+    session.sysopTest = true;
     session.callerName = "Sysop";
     session.baudText = "Local";
     session.minutesLeft = "999";

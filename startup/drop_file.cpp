@@ -8,6 +8,8 @@
 #include "startup/configuration.h"
 #include "startup/entry.h"
 #include "startup/needed_file.h"
+#include "startup/said_local.h"
+#include "startup/whose_drop_file.h"
 #include "terminal/colour.h"
 #include "terminal/exits.h"
 
@@ -28,17 +30,24 @@ constexpr std::size_t kPcboardPort = 125;
 
 constexpr std::size_t kRbbsLines = 12;
 
-constexpr const char* kStdioPort = "STDIO";
-constexpr const char* kHandlePort = "HANDLE";
-
 // A 7 as the first character of the field means a 7-bit line with even parity.
 const char* SettingsFromFirstCharacter(const std::string& field) {
     return NumberValue(std::string_view(field).substr(0, 1)) == 7 ? kSevenBitSettings : kEightBitSettings;
 }
 
-void MakeLocal(DoorSession& session) {
+// The visit local, as the file's own local test says; what else the file tells of a
+// caller is kept for the rule of said_local.h.
+DropReading::SaidLocal MakeLocal(DoorSession& session, std::string sign, std::string_view speedLine,
+                                 std::string speedField, AnsiChoice ansi) {
     session.isLocal = true;
     session.baudText = "Local";
+    DropReading::SaidLocal saidLocal;
+    saidLocal.said = true;
+    saidLocal.sign = std::move(sign);
+    saidLocal.speed = SpeedAboveZero(speedLine);
+    saidLocal.speedField = std::move(speedField);
+    saidLocal.ansi = ansi;
+    return saidLocal;
 }
 
 DropReading Failure(int code, std::string problem) {
@@ -48,8 +57,9 @@ DropReading Failure(int code, std::string problem) {
     return reading;
 }
 
-// A field quoted in a message for the sysop, which standard error and door.ERR carry.
-std::string Quoted(std::string_view text) { return "\"" + PrintableText(text) + "\""; }
+// A field quoted in a message for the sysop, which standard error and door.ERR carry: a
+// drop file that is a link to another file must not bring a whole line of it there.
+std::string Quoted(std::string_view text) { return "\"" + FieldForMessage(text) + "\""; }
 
 // A file that stops before the last line the door reads is refused, naming the line.
 DropReading EndsBefore(std::size_t count, std::size_t needed) {
@@ -98,6 +108,14 @@ std::string RbbsLineFormat(std::string_view speedLine) {
     return shaped ? std::string(tail) : std::string();
 }
 
+AnsiChoice WildcatColour(const std::string& line) {
+    return line == "COLOR" ? AnsiChoice::kOn : line == "MONO" ? AnsiChoice::kOff : AnsiChoice::kUnchanged;
+}
+
+AnsiChoice DoorSysColour(const std::string& line) {
+    return line == "GR" ? AnsiChoice::kOn : line == "NG" ? AnsiChoice::kOff : AnsiChoice::kUnchanged;
+}
+
 DropReading ReadWildcat(std::string_view bytes, DoorSession& session) {
     DropLines lines(bytes);
     DropReading reading;
@@ -105,7 +123,9 @@ DropReading ReadWildcat(std::string_view bytes, DoorSession& session) {
     session.minutesLeft = lines[5];
     session.minutesField = "line 5";
     if (lines[28] == "LOCAL") {
-        MakeLocal(session);
+        // Line 2 is a code, not a speed: code 0 is 2400, what every local file has.
+        reading.saidLocal = MakeLocal(session, "LOCAL on line 28", "", "",
+                                      WildcatColour(lines[6]));
         return reading;
     }
     session.portName = lines[29];
@@ -113,9 +133,8 @@ DropReading ReadWildcat(std::string_view bytes, DoorSession& session) {
     session.settingsField = "line 27";
     session.callerSpeed = WildcatSpeed(NumberValue(lines[2]));
     if (session.callerSpeed.empty())
-        return Failure(error::kIllegalFunctionCall, "has the unknown baud code " + Quoted(lines[2]) + " on line 2");
-    if (lines[6] == "COLOR") reading.ansi = AnsiChoice::kOn;
-    if (lines[6] == "MONO") reading.ansi = AnsiChoice::kOff;
+        return Failure(error::kUnknownValue, "has the unknown baud code " + Quoted(lines[2]) + " on line 2");
+    reading.ansi = WildcatColour(lines[6]);
     session.lineSettings = SettingsFromFirstCharacter(lines[27]);
     return reading;
 }
@@ -129,15 +148,16 @@ DropReading ReadDoorSys(std::string_view bytes, DoorSession& session) {
     session.minutesLeft = lines[19];
     session.minutesField = "line 19";
     if (lines[1] == "COM0:") {
-        MakeLocal(session);
+        reading.saidLocal = MakeLocal(session, "COM0: on line 1", lines[2], "line 2",
+                                      DoorSysColour(lines[20]));
+        reading.saidLocal.advice = "have the BBS write COM1: and set CRAPS_COM1=stdio for this door";
         return reading;
     }
     session.portName = lines[1].substr(0, 4);
     session.speedField = "line 2";
     session.settingsField = "line 3";
     session.callerSpeed = lines[2];
-    if (lines[20] == "GR") reading.ansi = AnsiChoice::kOn;
-    if (lines[20] == "NG") reading.ansi = AnsiChoice::kOff;
+    reading.ansi = DoorSysColour(lines[20]);
     session.lineSettings = SettingsFromFirstCharacter(lines[3]);
     return reading;
 }
@@ -177,14 +197,16 @@ DropReading ReadPcboard(std::string_view bytes, DoorSession& session) {
                                              static_cast<unsigned char>(record[kPcboardMinutes + 1]) << 8);
     session.minutesLeft = NumberText(minutes);
     if (record[kPcboardPort] == '0') {
-        MakeLocal(session);
+        reading.saidLocal = MakeLocal(session, "port 0 at offset 125",
+                                      std::string_view(record).substr(kPcboardSpeed, kPcboardSpeedLength),
+                                      "offset 13", reading.ansi);
         return reading;
     }
     session.portName = std::string("COM") + record[kPcboardPort];
     std::string speedField = record.substr(kPcboardSpeed, kPcboardSpeedLength);
     session.callerSpeed = PcboardSpeed(NumberValue(speedField));
     if (session.callerSpeed.empty())
-        return Failure(error::kIllegalFunctionCall, "has the unknown speed " + Quoted(speedField) + " at offset 13");
+        return Failure(error::kUnknownValue, "has the unknown speed " + Quoted(speedField) + " at offset 13");
     return reading;
 }
 
@@ -201,7 +223,8 @@ DropReading ReadRbbs(std::string_view bytes, DoorSession& session) {
     session.minutesLeft = lines[11];
     session.minutesField = "line 12";
     if (!session.portName.empty() && session.portName.back() == '0') {
-        MakeLocal(session);
+        reading.saidLocal = MakeLocal(session, "the port " + Quoted(session.portName) + " on line 4", lines[4],
+                                      "line 5", reading.ansi);
         return reading;
     }
 
@@ -238,20 +261,18 @@ DropReading ReadDoor32(std::string_view bytes, DoorSession& session) {
     // has are taken: a damaged first line must not turn a remote caller into the sysop.
     std::string commType = Trimmed(lines[1]);
     if (commType != "0" && commType != "1" && commType != "2")
-        return Failure(error::kIllegalFunctionCall, "has the unknown comm type " + Quoted(lines[1]) + " on line 1");
+        return Failure(error::kUnknownValue, "has the unknown comm type " + Quoted(lines[1]) + " on line 1");
     std::string handle = Trimmed(lines[2]);
     std::string speed = Trimmed(lines[3]);
     bool handleNumber = AllDigits(handle) && handle.size() <= 9;
     bool speedNumber = AllDigits(speed) && speed.size() <= 9;
     AnsiChoice emulation = NumberValue(lines[10]) >= 1 ? AnsiChoice::kOn : AnsiChoice::kOff;
     if (commType == "0") {
-        MakeLocal(session);
         // What a local file has on lines 2 and 3 is nobody's business but the BBS's: odd
         // values there are no failure, only no sign of a caller.
-        reading.saidLocal.said = true;
+        reading.saidLocal = MakeLocal(session, "comm type 0", speedNumber ? speed : "", "line 3", emulation);
         if (handleNumber) reading.saidLocal.handle = static_cast<int>(std::stol(handle));
-        if (speedNumber) reading.saidLocal.speed = std::to_string(std::stol(speed));
-        reading.saidLocal.ansi = emulation;
+        reading.saidLocal.advice = "have the BBS write comm type 2 for this door";
         return reading;
     }
     if (handle == "0" || handle == "-1") {
@@ -271,41 +292,13 @@ DropReading ReadDoor32(std::string_view bytes, DoorSession& session) {
     return reading;
 }
 
-// A DOOR32.SYS of comm type 0 that tells of a caller all the same is a remote visit: a
-// caller at the sysop's keys would have a shell one key away. The caller is on the socket
-// that line 2 names when it is one, else where such BBS software puts a caller, on the
-// door's standard input and output. Returns whether the visit became remote.
-bool TakeCallerOfALocalFile(Door& door, const DropReading::SaidLocal& saidLocal, const DoorFile& file) {
-    DoorSession& session = door.session;
-    bool onSocket = saidLocal.handle >= 0 && door.platform.IsOpenSocket(saidLocal.handle);
-    bool hasSpeed = !saidLocal.speed.empty() && saidLocal.speed != "0";
-    if (!onSocket && !hasSpeed) return false;
-    session.isLocal = false;
-    session.baudText.clear();
-    session.portName = onSocket && saidLocal.handle != 0 ? kHandlePort + std::to_string(saidLocal.handle) : kStdioPort;
-    session.callerSpeed = saidLocal.speed.empty() ? "0" : saidLocal.speed;
-    session.speedField = "line 3";
-    session.lineSettings = kEightBitSettings;
-    // The BBS that thinks the door local may relay the caller to the door's standard input
-    // as well as handing over the socket: no key of the sysop's is read there.
-    door.platform.KeepKeysOffStandardInput();
-    std::string sign = onSocket ? "the open socket " + std::to_string(saidLocal.handle) + " on line 2"
-                                : "the speed " + saidLocal.speed + " on line 3";
-    std::string where = onSocket && saidLocal.handle != 0 ? "on that socket" : "on standard input and output";
-    NoteInErrorLog(door, FileProblem(door.files(), file,
-                                     "says comm type 0, a local visit, but has " + sign +
-                                         ": the visit was taken as a remote caller's, " + where +
-                                         "; have the BBS write comm type 2 for this door"));
-    return true;
-}
-
 // One kind to a line, as written here: fuzz/CMakeLists.txt builds a fuzz target from each.
 constexpr DropKind kDropKinds[] = {
-    {"WILDCAT", ReadWildcat, "drop_wildcat"},
-    {"PCBOARD", ReadPcboard, "drop_pcboard"},
-    {"RBBS", ReadRbbs, "drop_rbbs"},
-    {"DOOR.SYS", ReadDoorSys, "drop_door_sys"},
-    {"DOOR32.SYS", ReadDoor32, "drop_door32"},
+    {"WILDCAT", ReadWildcat, "drop_wildcat", "CALLINFO.BBS"},
+    {"PCBOARD", ReadPcboard, "drop_pcboard", "PCBOARD.SYS"},
+    {"RBBS", ReadRbbs, "drop_rbbs", "DORINFO?.DEF"},
+    {"DOOR.SYS", ReadDoorSys, "drop_door_sys", "DOOR.SYS"},
+    {"DOOR32.SYS", ReadDoor32, "drop_door32", "DOOR32.SYS"},
 };
 
 }  // namespace
@@ -333,6 +326,9 @@ void ReadDropFile(Door& door) {
     const DoorFile file{std::string(kind->name) + " drop file", session.dropFilePath};
     std::string bytes;
     if (dropFile.Take(file, bytes)) return;
+    // A file the BBS did not write for this caller is somebody else's visit.
+    if (std::string refusal = NotWrittenForThisCaller(door, *kind, session.dropFilePath); !refusal.empty())
+        RefuseStart(door, FileProblem(door.files(), file, refusal));
 
     DropReading reading = kind->reader(bytes, session);
     // The name goes on both screens, into the scoreboards, the logs and standard error: a

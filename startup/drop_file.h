@@ -24,15 +24,17 @@ struct DropReading {
     AnsiChoice ansi = AnsiChoice::kUnchanged;
     int failure = error::kNone;
     std::string problem;
-    // A file that says the visit is local and yet tells of a caller on a line (a DOOR32.SYS
-    // of comm type 0 with a speed or a descriptor): BBS software that writes comm type 0 for
-    // every door does so for remote callers too. Whether the descriptor is an open socket
-    // only the machine can say, so ReadDropFile decides; the reader leaves the visit local.
+    // A file that says the visit is local: what else it tells, for the rule that a file
+    // which tells of a caller all the same is a remote visit (said_local.h). The reader
+    // leaves the visit local; only the machine can say whether a descriptor is a socket.
     struct SaidLocal {
         bool said = false;
-        int handle = -1;     // line 2's descriptor, or -1 for none
-        std::string speed;   // line 3's digits, or empty
-        AnsiChoice ansi = AnsiChoice::kUnchanged;
+        std::string sign;        // what said so: "comm type 0", "COM0: on line 1"
+        int handle = -1;         // a descriptor the file names for the caller, or -1 for none
+        std::string speed;       // the speed line's number when it is above 0, else empty
+        std::string speedField;  // where the speed stands: "line 3"
+        AnsiChoice ansi = AnsiChoice::kUnchanged;  // the file's colour choice for a caller
+        std::string advice;      // what the sysop may set instead, or empty
     } saidLocal;
 };
 
@@ -61,6 +63,9 @@ struct DropKind {
     const char* name;        // the door type that names it, in capitals, as the sysop writes it
     DropReader reader;
     const char* fuzzTarget;  // the fuzz target that feeds the reader any bytes
+    // The name BBS software writes it under, in any letter case; ? is the node's digit or
+    // letter (DORINFO1.DEF, DORINFOA.DEF).
+    const char* fileName;
 };
 
 // Every kind the door reads. A new kind is a row of this table and its reader, both in

@@ -1,86 +1,47 @@
-// The door's program: one run is one caller's visit, or one of the league's commands. See
+// The door's program: one run is one caller's visit, or one of the door's commands. See
 // the manual page (craps(6)) for the exit statuses.
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "commands/door_commands.h"
 #include "common/door.h"
-#include "league/league_commands.h"
 #include "league/league_config.h"
 #include "platform/linux/linux_platform.h"
 #include "platform/linux/linux_user.h"
 #include "startup/entry.h"
-#include "web/web_command.h"
 
 namespace {
 
-// The words of a run for cron (`craps league ...`, `craps web ...`) without -q or
-// --quiet, which set quiet. Such a run has no visit's signal handling, but a file grown
-// to the size limit must fail its write, as in a visit, instead of killing the run.
-std::vector<std::string> CommandWords(const std::vector<std::string>& words, bool& quiet) {
+// `craps NAME ...` of one of the door's commands without a visit (`league`, `web`): a run
+// for cron, with no caller and no console; none for any other first argument. Quiet, a
+// command prints nothing when all went well, so that cron mails only trouble.
+std::optional<int> RunCommand(const std::vector<std::string>& arguments) {
+    if (!craps::FindCommand(craps::DoorCommands(), arguments.at(0))) return std::nullopt;
+    // Such a run has no visit's signal handling, but a file grown to the size limit must
+    // fail its write, as in a visit, instead of killing the run.
     std::signal(SIGXFSZ, SIG_IGN);
-    std::vector<std::string> rest;
-    for (const std::string& word : words) {
-        if (word == "-q" || word == "--quiet")
-            quiet = true;
-        else
-            rest.push_back(word);
-    }
-    return rest;
-}
-
-// The end of a command's line when it ran as another user than the one who started it.
-std::string As(const craps::RunAs& as) { return as.said.empty() ? "" : " (" + as.said + ")"; }
-
-// `craps league [-q] COMMAND [ADDRESS]`: a run for cron, with no visit, no caller and no
-// console. Quiet, it prints nothing when all went well, so that cron mails only trouble.
-int RunLeague(const std::vector<std::string>& words) {
-    bool quiet = false;
-    std::vector<std::string> rest = CommandWords(words, quiet);
-    // Run as root, first of all the owner of the door's folder.
+    // Run as root, before any file is touched: the owner of the door's folder.
     craps::RunAs as = craps::TakeOnTheFolderOwner(".");
     if (!as.ok) {
-        std::fprintf(stderr, "craps league %s: %s\n", rest.empty() ? "" : rest[0].c_str(), as.problem.c_str());
-        return static_cast<int>(craps::LeagueStatus::kFailure);
+        std::fprintf(stderr, "craps %s: %s\n", arguments[0].c_str(), as.problem.c_str());
+        return static_cast<int>(craps::CommandStatus::kFailure);
     }
     craps::LinuxFiles files;
     files.ForACommand();
     craps::LinuxClock clock;
-    const char* setting = std::getenv(craps::kLeagueSetting);
-    craps::LeagueRun run =
-        rest.empty() || rest.size() > 2
-            ? craps::LeagueRun{craps::LeagueStatus::kRefused, craps::kLeagueUsage}
-            : craps::RunLeagueCommand(files, clock, setting ? setting : "", rest[0], rest.size() == 2 ? rest[1] : "");
-    if (!quiet || run.WorthTelling())
-        std::fprintf(run.status == craps::LeagueStatus::kDone ? stdout : stderr, "craps league %s: %s%s\n",
-                     rest.empty() ? "" : rest[0].c_str(), run.line.c_str(), As(as).c_str());
-    return static_cast<int>(run.status);
-}
-
-// `craps web [-q] FOLDER`: the boards' page for the BBS's web site, a run for cron as the
-// league's commands are, with their statuses and their quiet.
-int RunWeb(const std::vector<std::string>& words) {
-    bool quiet = false;
-    std::vector<std::string> rest = CommandWords(words, quiet);
-    craps::RunAs as = craps::TakeOnTheFolderOwner(".");
-    if (!as.ok) {
-        std::fprintf(stderr, "craps web: %s\n", as.problem.c_str());
-        return static_cast<int>(craps::WebStatus::kFailure);
-    }
-    craps::LinuxFiles files;
-    files.ForACommand();
-    craps::LinuxClock clock;
-    const char* setting = std::getenv(craps::kLeagueSetting);
-    craps::WebRun run = rest.size() != 1
-                            ? craps::WebRun{craps::WebStatus::kRefused, craps::kWebUsage, false}
-                            : craps::RunWebCommand(files, clock, setting ? setting : "", rest[0]);
-    if (!quiet || run.WorthTelling())
-        std::fprintf(run.status == craps::WebStatus::kDone ? stdout : stderr, "craps web: %s%s\n", run.line.c_str(),
-                     As(as).c_str());
-    return static_cast<int>(run.status);
+    const char* league = std::getenv(craps::kLeagueSetting);
+    std::optional<craps::CommandOutput> output =
+        craps::RunCommandLine(craps::DoorCommands(), arguments, files, clock, {league ? league : ""});
+    if (!output) return std::nullopt;
+    // The line says whom the run became.
+    if (!as.said.empty() && !output->text.empty()) output->text.insert(output->text.size() - 1, " (" + as.said + ")");
+    std::fputs(output->text.c_str(), output->toStandardError ? stderr : stdout);
+    return output->status;
 }
 
 // What `craps --help` prints: how the door is started, and where to read more.
@@ -111,8 +72,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", craps::kNoConfigurationGiven);
         return static_cast<int>(craps::ExitStatus::kRefused);
     }
-    if (std::string(argv[1]) == "league") return RunLeague(std::vector<std::string>(argv + 2, argv + argc));
-    if (std::string(argv[1]) == "web") return RunWeb(std::vector<std::string>(argv + 2, argv + argc));
+    if (std::optional<int> status = RunCommand(std::vector<std::string>(argv + 1, argv + argc))) return *status;
     // Everything after the program's name is the one argument, blanks included.
     std::string argument;
     for (int i = 1; i < argc; ++i) argument += (i > 1 ? " " : "") + std::string(argv[i]);

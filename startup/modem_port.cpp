@@ -21,17 +21,17 @@ std::string OpenFailure(const DoorSession& session, const std::string& openText,
     const std::string& dropFile = session.dropFilePath;
     bool speedRefused = !parsed.speedValid || (failure == error::kBadFileName && !IsPortSpeed(parsed.speed));
     if (speedRefused && lockedSpeed)
-        return "the speed " + parsed.speedText + " on line 9 of the configuration is not one the door opens; "
+        return "the speed " + FieldForMessage(parsed.speedText) + " on line 9 of the configuration is not one the door opens; "
                "write 300, 600, 1200, 2400, 4800, 9600, 19200, 38400, 57600, 115200 or NO there";
     if (speedRefused)
-        return "the speed " + parsed.speedText + " on " + session.speedField + " of " + dropFile +
+        return "the speed " + FieldForMessage(parsed.speedText) + " on " + session.speedField + " of " + dropFile +
                " is not one the door opens; lock the port with line 9 of the configuration";
     if (!parsed.settingsValid)
-        return "the line settings " + parsed.settingsText + " on " + session.settingsField + " of " + dropFile +
+        return "the line settings " + FieldForMessage(parsed.settingsText) + " on " + session.settingsField + " of " + dropFile +
                " are not ones the door opens; write N,8,1 or E,7,1 there";
     std::string reason = ErrorMessage(failure);
     if (reason.empty()) reason = "error " + std::to_string(failure);
-    return "Serial port " + openText + " could not be opened (" + reason + ")";
+    return "Serial port " + FieldForMessage(openText) + " could not be opened (" + reason + ")";
 }
 
 }  // namespace

@@ -23,9 +23,17 @@ void ArmSysopKeys(Door& door) {
     console.ArmHotKey(kF10, true);
 
     auto& actions = door.sysopKeys.actions;
-    // The key stays armed with the shell off: pressed, it says why nothing happens.
-    bool shellOff = ShellIsOff(door.platform.Setting(kShellSetting));
-    actions[kAltD] = actions[kAltShiftD] = actions[kAltCapsD] = shellOff ? RefuseShell : DropToDos;
+    // The key stays armed with the shell off: pressed, it says why nothing happens. On a
+    // local visit that a BBS started, the caller may be the one on the door's standard
+    // input (the door cannot tell that keyboard from the sysop's), so the shell is there
+    // only when the sysop asks for it; the sysop's own test, LOCAL, keeps it.
+    const std::string shell = door.platform.Setting(kShellSetting);
+    void (*altD)(Door&) = DropToDos;
+    if (ShellIsOff(shell))
+        altD = RefuseShell;
+    else if (door.session.isLocal && !door.session.sysopTest && !ShellIsOn(shell))
+        altD = RefuseShellOnLocalVisit;
+    actions[kAltD] = actions[kAltShiftD] = actions[kAltCapsD] = altD;
     actions[kF10] = KickBackToBbs;
     actions[kF7] = SysopChat;
     door.sysopKeys.armed = true;

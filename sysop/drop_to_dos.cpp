@@ -41,12 +41,24 @@ void DropToDos(Door& door) {
 
 bool ShellIsOff(const std::string& setting) { return SameLetters(Trimmed(setting), "off"); }
 
-void RefuseShell(Door& door) {
+bool ShellIsOn(const std::string& setting) { return SameLetters(Trimmed(setting), "on"); }
+
+namespace {
+
+void SayShellIsOff(Door& door, const std::string& line) {
     ScreenModel& screen = door.screen();
     // On a line of its own, so that a prompt the key interrupted stays readable above it.
     if (screen.Column() > 1) screen.NewLine();
-    WriteLocal(door, "Drop to shell is off (CRAPS_SHELL=off)");
+    WriteLocal(door, line);
     screen.NewLine();
+}
+
+}  // namespace
+
+void RefuseShell(Door& door) { SayShellIsOff(door, "Drop to shell is off (CRAPS_SHELL=off)"); }
+
+void RefuseShellOnLocalVisit(Door& door) {
+    SayShellIsOff(door, "Drop to shell is off on a BBS's local visit (CRAPS_SHELL=on)");
 }
 
 }  // namespace craps

@@ -15,8 +15,13 @@ void DropToDos(Door& door);
 inline constexpr const char* kShellSetting = "CRAPS_SHELL";
 // Whether the setting's value ("off", in any letter case) takes the shell away.
 bool ShellIsOff(const std::string& setting);
+// Whether it ("on") gives the shell to a local visit that a BBS started.
+bool ShellIsOn(const std::string& setting);
 // Alt+D while the shell is off: one line on the local screen says so, and the visit goes
 // on untouched; the caller sees nothing.
 void RefuseShell(Door& door);
+// Alt+D on a local visit from a BBS's drop file, the setting not on: the same, in words
+// that say how to have the shell there.
+void RefuseShellOnLocalVisit(Door& door);
 
 }  // namespace craps

@@ -1,7 +1,6 @@
 #include "terminal/exits.h"
 
 #include "common/numbers.h"
-#include "platform/ascii_text.h"
 #include "terminal/colour.h"
 #include "terminal/output.h"
 
@@ -11,20 +10,10 @@ namespace {
 
 constexpr int kRetriesBorne = 10;
 
-// A line of explanation in the log: a line end or a control byte from a file's field
-// would break the log's lines apart or act on the sysop's terminal.
-std::string OneLine(const std::string& text) { return ControlsReplaced(text, ' '); }
-
-// The reason in words as it stands in the middle of a line: "no space left on device".
-std::string Reason(std::string reason) {
-    if (!reason.empty()) reason[0] = LowerCase(reason[0]);
-    return reason;
-}
-
 // The sysop's line when the log could not take a line: the reason, in words where the
 // machine gave them. Read straight after the failing append.
 void TellLogUnwritable(Door& door, int failure) {
-    std::string reason = Reason(door.files().LastFailureReason());
+    std::string reason = InLine(door.files().LastFailureReason());
     door.platform.Warn(std::string(kProgramTitle) + ": the error log " + kErrorLog + " could not be written" +
                        (reason.empty() ? " (error " + std::to_string(failure) + ")" : ": " + reason));
 }
@@ -53,41 +42,8 @@ void TellSysop(Door& door, int code, int operation, const std::string& detail) {
 
 }  // namespace
 
-std::string FileProblem(Files& files, const DoorFile& file, const std::string& problem) {
-    std::string kind = (file.kept ? files.Kept() : files).KindOf(file.name);
-    std::string named = file.what + " " + file.name + (kind.empty() ? "" : " (" + kind + ", not a file)");
-    if (problem.empty()) return named;
-    return named + (problem.front() == ':' ? "" : " ") + problem;
-}
-
-std::string CannotBeRead(int code, const std::string& reason) {
-    if (!reason.empty()) return "cannot be read: " + Reason(reason);
-    std::string message = ErrorMessage(code);
-    return "cannot be read" + (message.empty() ? " (error " + std::to_string(code) + ")" : ": " + message);
-}
-
-std::string EndsBeforeLine(std::size_t lines, std::size_t needed) {
-    return "ends before line " + std::to_string(lines + 1) + " (it needs " + std::to_string(needed) + " lines)";
-}
-
-int AppendToErrorLog(Files& files, const std::string& text) {
-    // A line of its own whatever the text holds: parts of a peer's file come this way.
-    return files.Kept().Append(kErrorLog, std::string(kProgramTitle) + ": " + OneLine(text) + "\r\n");
-}
-
 void NoteInErrorLog(Door& door, const std::string& text) {
     if (int failure = AppendToErrorLog(door.files(), text)) TellLogUnwritable(door, failure);
-}
-
-std::string ErrorMessage(int code) {
-    switch (code) {
-    case error::kFileNotFound: return "File not found";
-    case error::kPermissionDenied: return "Permission denied";
-    case error::kBadFileNameOrNumber: return "BAD FILE NAME OR NUMBER";
-    case error::kBadFileName: return "Bad file name specified";
-    case error::kBadRecordNumber: return "Bad record number";
-    default: return {};
-    }
 }
 
 void HandleError(Door& door, int code, int operation, const std::string& detail) {
@@ -133,7 +89,7 @@ void HandleFileError(Door& door, int code, int operation, const DoorFile& file, 
     std::string reason = door.files().LastFailureReason();
     // A name that is no file at all (a directory, a FIFO) is told by what it is.
     if (!(file.kept ? door.files().Kept() : door.files()).KindOf(file.name).empty()) reason.clear();
-    std::string said = problem.empty() && !reason.empty() ? ": " + Reason(reason) : problem;
+    std::string said = problem.empty() && !reason.empty() ? ": " + InLine(reason) : problem;
     HandleError(door, code, operation, FileProblem(door.files(), file, said));
 }
 

@@ -7,7 +7,7 @@ map=$source/docs/development.md
 cd "$source"
 # What the map lists: the first `path` of each "- `path`: ..." line.
 named=$(sed -n 's/^- `\([^`]*\.\(cpp\|h\)\)`:.*/\1/p' "$map" | sort -u)
-present=$(find common game league platform startup sysop terminal web bench fuzz tests/support \
+present=$(find commands common game league platform startup sysop terminal web bench fuzz tests/support \
                -type f \( -name '*.cpp' -o -name '*.h' \) | sort)
 missing=$(comm -23 <(echo "$present") <(echo "$named"))
 gone=$(comm -13 <(echo "$present") <(echo "$named"))

@@ -3,22 +3,20 @@
 #include <algorithm>
 #include <map>
 
+#include "common/errors.h"
 #include "common/numbers.h"
+#include "game/best_players.h"
+#include "game/months.h"
 #include "game/player_record.h"
 #include "game/scoreboard.h"
-#include "game/top_five.h"
 #include "league/league_commands.h"
 #include "league/league_config.h"
 #include "league/league_table.h"
 #include "platform/ascii_text.h"
-#include "terminal/exits.h"
 
 namespace craps {
 
 namespace {
-
-// The month a record's date "mm-dd-yyyy" is of, "yyyy-mm".
-std::string MonthOfDate(const std::string& date) { return date.substr(6, 4) + "-" + date.substr(0, 2); }
 
 // A bank as the door shows it, without the blank before it.
 std::string BankText(const std::string& bank) { return Trimmed(NumberText(NumberValue(bank))); }
@@ -52,24 +50,14 @@ void LeaveOff(Files& files, WebRead& read, const std::string& text) {
 // still the month before), else today's.
 int ReadOwnBoard(Files& files, const LocalTime& now, WebBoard& board) {
     board.month = MonthText(now.year, now.month);
-    std::string start;
-    // The scan's open would make a player file: a run as root would leave it root's.
-    int present = files.Kept().ReadAtMost(kPlayerFile, 0, start);
-    if (present == error::kFileNotFound) return error::kNone;
-    if (present) return present;
-    BestRecords best;
-    int failure = files.Kept().ReadRecords(kPlayerFile, [&](RecordFile& file) {
-        std::string first;
-        if (int readFailure = file.ReadAt(0, kRecordLength, first)) return readFailure;
-        if (first.size() == kRecordLength) {
-            std::string date = DecodeRecord(first).date;
-            if (IsRecordDate(date)) board.month = MonthOfDate(date);
-        }
-        return ScanBestRecords(file, kWebRowsAtMost, best);
-    });
-    if (failure) return failure;
+    BoardRule rule;
+    rule.keep = kWebRowsAtMost;
+    BestOfFile best;
+    if (int failure = ScanPlayerFileBest(files, rule, best)) return failure;
+    if (IsRecordDate(best.firstDate)) board.month = MonthOfDate(best.firstDate);
     std::vector<WebPlace> rows;
-    for (const PlayerRecord& record : best.records) rows.push_back({0, false, record.name, BankText(record.bank), {}});
+    for (const BoardPlayer& player : best.players)
+        rows.push_back({0, false, player.record.name, BankText(player.record.bank), {}});
     LeftOut past = best.tiedPast && !rows.empty() ? LeftOut{best.tiedPast, rows.back().bank} : LeftOut{};
     PlaceRows(board, std::move(rows), kWebPlaces, past);
     return error::kNone;
@@ -137,7 +125,9 @@ bool ReadArchive(Files& files, const std::string& name, const std::string& month
                  float& value, WebRead& read) {
     const DoorFile archive{"month's archive", name, true};
     std::string problem;
-    BestRecords best;
+    BoardRule rule;
+    rule.keep = 1;
+    BestOfFile best;
     int failure = files.Kept().ReadRecords(name, [&](RecordFile& file) {
         std::string first;
         if (int readFailure = file.ReadAt(0, kRecordLength, first)) return readFailure;
@@ -150,7 +140,7 @@ bool ReadArchive(Files& files, const std::string& name, const std::string& month
             problem = ": record 1 has the date \"" + PrintableText(date) + "\", which is not of " + month;
             return error::kBadRecordNumber;
         }
-        return ScanBestRecords(file, 1, best);
+        return ScanBestPlayers(file, rule, best);
     });
     if (failure) {
         std::string reason = problem.empty() ? CannotBeRead(failure, files.LastFailureReason()) : problem;
@@ -159,10 +149,10 @@ bool ReadArchive(Files& files, const std::string& name, const std::string& month
     }
     champion = {month, {}, {}};
     value = 0;
-    if (!best.records.empty()) {
-        champion.name = best.records.front().name;
-        champion.bank = BankText(best.records.front().bank);
-        value = NumberValue(best.records.front().bank);
+    if (!best.players.empty()) {
+        champion.name = best.players.front().record.name;
+        champion.bank = BankText(best.players.front().record.bank);
+        value = best.players.front().bank;
     }
     return true;
 }
@@ -173,10 +163,10 @@ bool ReadArchive(Files& files, const std::string& name, const std::string& month
 int ReadChampions(Files& files, WebBoards& boards, WebRead& read) {
     std::vector<std::string> names;
     if (int failure = files.Kept().List(".", names)) return failure;
-    std::vector<std::pair<std::string, std::pair<std::string, long>>> archives;  // name, month and number
+    std::vector<std::pair<std::string, std::pair<std::string, int>>> archives;  // name, month and number
     for (const std::string& name : names) {
         std::string month;
-        long number = 0;
+        int number = 0;
         if (IsArchiveName(name, month, number)) archives.push_back({name, {month, number}});
     }
     std::sort(archives.begin(), archives.end(),
@@ -194,24 +184,6 @@ int ReadChampions(Files& files, WebBoards& boards, WebRead& read) {
 }
 
 }  // namespace
-
-bool IsArchiveName(const std::string& name, std::string& month, long& number) {
-    const std::string upper = UpperCased(name);
-    const std::string base = "CRAPSUSR.";
-    if (upper.size() < base.size() + 7 || upper.compare(0, base.size(), base) != 0) return false;
-    std::string candidate = upper.substr(base.size(), 7);
-    if (!IsMonthText(candidate)) return false;
-    std::string rest = upper.substr(base.size() + 7);
-    number = 0;
-    if (!rest.empty()) {
-        // The hand-over numbers from 1 and stops below 1000.
-        std::string digits = rest.substr(1);
-        if (rest[0] != '.' || !AllDigits(digits) || digits.size() > 3 || digits[0] == '0') return false;
-        number = std::stol(digits);
-    }
-    month = candidate;
-    return true;
-}
 
 WebRead ReadWebBoards(Files& files, const LocalTime& now, const std::string& setting, WebBoards& boards) {
     WebRead read;

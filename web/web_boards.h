@@ -69,8 +69,4 @@ struct WebRead {
 // configuration (empty: league.cfg).
 WebRead ReadWebBoards(Files& files, const LocalTime& now, const std::string& setting, WebBoards& boards);
 
-// Whether a name in the door's folder is a month's archive, CRAPSUSR.YYYY-MM or
-// CRAPSUSR.YYYY-MM.N in any letter case: its month, and its number (0 for the plain name).
-bool IsArchiveName(const std::string& name, std::string& month, long& number);
-
 }  // namespace craps

@@ -124,8 +124,11 @@ std::string LeagueSection(const WebBoards& boards) {
     std::string made;
     if (boards.leagueMadeAt.size() == 16) {
         const std::string& at = boards.leagueMadeAt;
-        made = "<p class=\"made\">as of " + at.substr(5, 2) + "-" + at.substr(8, 2) + "-" + at.substr(0, 4) + " at " +
-               at.substr(11, 5) + "</p>\n";
+        // The table's reader took only a date and a time; escaped all the same, as every
+        // text of a file from elsewhere is.
+        made = "<p class=\"made\">as of " +
+               HtmlText(at.substr(5, 2) + "-" + at.substr(8, 2) + "-" + at.substr(0, 4) + " at " + at.substr(11, 5)) +
+               "</p>\n";
     }
     std::string champion = league.champion.empty() ? "Nobody yet"
                                                    : HtmlText(league.champion) + " of " + HtmlText(league.championBbs);

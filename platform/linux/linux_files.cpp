@@ -359,6 +359,19 @@ std::string LinuxFiles::KindOf(const std::string& name) {
     return {};
 }
 
+int LinuxFiles::Age(const std::string& name, double& seconds) {
+    Note& note = FreshNote();
+    Place place;
+    if (int failure = Locate(name, place)) return failure;
+    struct stat status {};
+    if (::fstatat(place.holder.fd, place.leaf.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) return Noted(note, errno);
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    seconds = static_cast<double>(now.tv_sec - status.st_mtim.tv_sec) +
+              static_cast<double>(now.tv_nsec - status.st_mtim.tv_nsec) / 1e9;
+    return error::kNone;
+}
+
 int LinuxFiles::Delete(const std::string& name) {
     Note& note = FreshNote();
     // A sysop's link is kept for the file that will be written through it again.

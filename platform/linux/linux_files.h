@@ -43,6 +43,7 @@ public:
     int Append(const std::string& name, std::string_view bytes) override;
     int Replace(const std::string& name, std::string_view bytes, bool& inPlace) override;
     std::string KindOf(const std::string& name) override;
+    int Age(const std::string& name, double& seconds) override;
     int Delete(const std::string& name) override;
     int ReadAtMost(const std::string& name, std::size_t limit, std::string& bytes) override;
     int CreateNew(const std::string& name, std::string_view bytes) override;

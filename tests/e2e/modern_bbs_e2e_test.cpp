@@ -19,7 +19,9 @@
 #include <thread>
 #include <vector>
 
+#include "platform/ascii_text.h"
 #include "tests/support/door_fixture.h"
+#include "tests/support/door_process.h"
 
 namespace craps {
 namespace {
@@ -359,6 +361,103 @@ TEST(ModernBbs, SynchronetsCommTypeZeroForAStandardIoDoorIsARemoteVisitWithoutTh
     std::string log = dir.Read("door.ERR");
     EXPECT_NE(log.find("says comm type 0, a local visit, but has the speed 38400 on line 3"), std::string::npos) << log;
     EXPECT_EQ(log.find("comm type 0", log.find("comm type 0") + 1), std::string::npos) << "noted once: " << log;
+}
+
+// ENiGMA½ since its change of September 2026, for a door on io: stdio: a local caller's
+// drop file of each kind, at the caller's speed (DOOR.SYS COM0: at 57600, DOOR32.SYS comm
+// type 0 with handle 0 at 115200, DORINFO1.DEF port COM0 at 57600), the caller on the
+// door's pty. The caller's F10, Alt+D and F7 do nothing of the sysop's.
+struct EnigmaFile {
+    const char* type;
+    const char* name;
+    std::string atSpeed, atZero;  // the file for a remote caller, and at speed 0
+};
+
+std::vector<EnigmaFile> EnigmaFiles() {
+    auto doorSys = [](const std::string& speed) {
+        std::string file = "COM0:\r\n" + speed + "\r\n8\r\n";
+        for (int line = 4; line <= 9; ++line) file += "\r\n";
+        file += "Jane Caller\r\n";
+        for (int line = 11; line <= 18; ++line) file += "\r\n";
+        return file + "30\r\nGR\r\n";
+    };
+    auto door32 = [](const std::string& speed) {
+        return "0\r\n0\r\n" + speed + "\r\nENiGMA 0.2.0\r\n1\r\nJane Caller\r\njane\r\n10\r\n30\r\n1\r\n1\r\n";
+    };
+    auto dorinfo = [](const std::string& speed) {
+        return "ENiGMA BBS\r\nJohn\r\nSysop\r\nCOM0\r\n" + speed +
+               " BAUD,N,8,1\r\n0\r\nJANE\r\nCALLER\r\nTown\r\n1\r\n10\r\n30\r\n";
+    };
+    return {{"DOOR.SYS", "DOOR.SYS", doorSys("57600"), doorSys("0")},
+            {"DOOR32.SYS", "door32.sys", door32("115200"), door32("0")},
+            {"RBBS", "DORINFO1.DEF", dorinfo("57600"), dorinfo("0")}};
+}
+
+TEST(ModernBbs, EnigmasLocalDropFilesForACallerOnStandardIoAreRemoteVisitsWithoutTheSysopsKeys) {
+    for (const EnigmaFile& file : EnigmaFiles()) {
+        SCOPED_TRACE(file.type);
+        testing::TempDir dir;
+        WriteShell(dir);
+        WriteConfiguration(dir, file.type, file.name);
+        dir.Write(file.name, file.atSpeed);
+        Pty caller;
+        ASSERT_GE(caller.slave, 0);
+        DoorRun door({dir.Path(), "craps.cfg", caller.slave, true, -1, {{"SHELL", dir.File("shell.sh")}}});
+        door.Watch(caller.master);
+        ASSERT_TRUE(door.Sees(caller.master, kAnsiQuestion));
+        // Alt+D, F10 and F7, as the caller's terminal sends them.
+        caller.master.Send("\x1b" "d\x1b[21~\x1b[18~\r");
+        ASSERT_TRUE(door.Sees(caller.master, kAnsiQuestion, 2));
+        caller.master.Send("n\r");
+        ASSERT_TRUE(door.Sees(caller.master, "VERSION 3.0"));
+        caller.master.Send("\r");
+        ASSERT_TRUE(door.Sees(caller.master, kMenuPrompt));
+        caller.master.Send("\x1b" "d\x1b[21~\x1b[18~\r");
+        ASSERT_TRUE(door.Sees(caller.master, kMenuPrompt, 2));
+        caller.master.Send("q\r");
+        ASSERT_TRUE(door.Sees(caller.master, "VORMISTADE CRAPS SCOREBOARD"));
+        caller.master.Send("\r");
+        EXPECT_EQ(door.Exit(), 0);
+
+        const std::string& seen = caller.master.received;
+        EXPECT_EQ(seen.find(kSmcup), std::string::npos);
+        EXPECT_EQ(seen.find("dropped to DOS"), std::string::npos);
+        EXPECT_EQ(seen.find("Kicking back"), std::string::npos);
+        EXPECT_EQ(seen.find("Chat"), std::string::npos);
+        EXPECT_FALSE(dir.Exists("shell-ran"));
+        std::vector<std::string> log = TextLines(dir.Read("door.ERR"));
+        ASSERT_EQ(log.size(), 1u) << "noted once";
+        EXPECT_NE(log[0].find(std::string(file.name) + " says "), std::string::npos) << log[0];
+        EXPECT_NE(log[0].find(", a local visit, but has the speed "), std::string::npos) << log[0];
+    }
+}
+
+// The same files at speed 0, with the sysop at the console (a tmux pane that is the door's
+// standard input and output): a local visit, where F10 sends the caller back and F7 has
+// nobody to chat with, as on any local visit, and Alt+D says that the shell is off.
+TEST(ModernBbs, EnigmasLocalDropFilesAtSpeedZeroKeepF10AndF7AndTheShellIsOff) {
+    for (const EnigmaFile& file : EnigmaFiles()) {
+        SCOPED_TRACE(file.type);
+        testing::TempDir dir;
+        WriteConfiguration(dir, file.type, file.name);
+        dir.Write(file.name, file.atZero);
+        ::unsetenv("CRAPS_SHELL");
+        testing::DoorProcess door(dir.Path(), "craps.cfg", false);
+        ASSERT_TRUE(door.ScreenShows("Do you wish to use ANSI graphics?"));
+        EXPECT_TRUE(door.ScreenShows("(Local)"));
+        door.SysopPresses("F7");
+        door.SysopPresses("M-d");
+        EXPECT_TRUE(door.ScreenShows("Drop to shell is off on a BBS's local visit (CRAPS_SHELL=on)"));
+        // No shell's "Type EXIT", no chat: the question still waits, and F10 ends the visit.
+        for (const std::string& row : door.Screen()) {
+            EXPECT_EQ(row.find("EXIT"), std::string::npos) << row;
+            EXPECT_EQ(row.find("Hello JANE"), std::string::npos) << row;
+        }
+        EXPECT_TRUE(door.ScreenShows("Do you wish to use ANSI graphics?"));
+        door.SysopPresses("F10");
+        EXPECT_EQ(door.WaitForExit(), 6);
+        EXPECT_FALSE(dir.Exists("door.ERR"));
+    }
 }
 
 // Envy, for every door: its own socket's descriptor on line 2, 38400, CR LF. Envy runs the

@@ -65,6 +65,29 @@ TEST(AsciiText, MakesTextPrintableWithEachControlInCaretForm) {
     }
 }
 
+TEST(AsciiText, AFieldInAMessageIsPrintableAndAtMostFortyBytes) {
+    const struct {
+        std::string text;
+        std::string field;
+    } cases[] = {
+        {"2400", "2400"},
+        {std::string(40, 'x'), std::string(40, 'x')},
+        {std::string(41, 'x'), std::string(37, 'x') + "..."},
+        {"root:$6$salt$hash:19000:0:99999:7:::\x1b[2J and more", "root:$6$salt$hash:19000:0:99999:7:::..."},
+        {"root:$6$salt$hash:19000:0:99999:7::\x1b[2J and more", "root:$6$salt$hash:19000:0:99999:7::^[..."},
+        // A caret form is never split: 36 bytes, then ESC would pass the 37.
+        {std::string(36, 'a') + "\x1b" + std::string(10, 'b'), std::string(36, 'a') + "..."},
+        {std::string(20, '\x01'), "^A^A^A^A^A^A^A^A^A^A^A^A^A^A^A^A^A^A^A^A"},
+        {std::string(21, '\x01'), "^A^A^A^A^A^A^A^A^A^A^A^A^A^A^A^A^A^A..."},
+    };
+    for (const auto& c : cases) {
+        std::string field = FieldForMessage(c.text);
+        EXPECT_EQ(field, c.field) << ::testing::PrintToString(c.text);
+        EXPECT_LE(field.size(), kFieldInMessage);
+        EXPECT_EQ(PrintableText(field), field);
+    }
+}
+
 TEST(AsciiText, SplitsLinesAsDosAndLinuxWriteThem) {
     const struct {
         const char* bytes;
@@ -76,8 +99,14 @@ TEST(AsciiText, SplitsLinesAsDosAndLinuxWriteThem) {
         {"a\r\nb\x1a" "c\r\n", {"a", "b"}},
         {"", {}},
         {"\n", {""}},
+        // A CR alone ends a line too, mixed with the others or not.
+        {"a\rb\r", {"a", "b"}},
+        {"a\rb\nc\r\nd", {"a", "b", "c", "d"}},
+        {"a\r\rb", {"a", "", "b"}},
+        {"\r", {""}},
+        {"a\r\r\r\nb\n\rc", {"a", "b", "", "c"}},
     };
-    for (const auto& c : cases) EXPECT_EQ(TextLines(c.bytes), c.lines) << c.bytes;
+    for (const auto& c : cases) EXPECT_EQ(TextLines(c.bytes), c.lines) << ::testing::PrintToString(c.bytes);
 }
 
 }  // namespace

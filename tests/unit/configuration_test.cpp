@@ -32,7 +32,7 @@ std::string Trimmed(std::string text) {
     return text;
 }
 
-TEST(TextLines, EndsLinesAtCrLfOrLfAndNeverKeepsTheCarriageReturn) {
+TEST(TextLines, EndsLinesAtCrLfLfOrCrAndNeverKeepsTheCarriageReturn) {
     const struct {
         const char* what;
         std::string bytes;
@@ -45,7 +45,9 @@ TEST(TextLines, EndsLinesAtCrLfOrLfAndNeverKeepsTheCarriageReturn) {
         {"last line ending in a lone CR", "one\ntwo\r", {"one", "two"}},
         {"empty lines count", "\r\n\n x \r\n", {"", "", " x "}},
         {"blanks are kept", "  The Pit  \r\n", {"  The Pit  "}},
-        {"a CR inside a line stays", "a\rb\n", {"a\rb"}},
+        {"a lone CR ends a line", "a\rb\n", {"a", "b"}},
+        {"CR only, as old Macintosh editors write", "one\rtwo\rthree\r", {"one", "two", "three"}},
+        {"all three mixed", "one\rtwo\r\nthree\nfour\r\r\nfive", {"one", "two", "three", "four", "five"}},
         {"Ctrl+Z ends the text", "one\r\ntwo\r\n\x1a", {"one", "two"}},
         {"nothing after Ctrl+Z", "one\r\n\x1atwo\r\n", {"one"}},
         {"no bytes", "", {}},

@@ -4,6 +4,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -59,6 +60,26 @@ std::string MixEnds(const std::string& crlf) {
     bool drop = false;
     for (std::size_t i = 0; i < crlf.size(); ++i) {
         if (crlf[i] == '\r' && i + 1 < crlf.size() && crlf[i + 1] == '\n' && (drop = !drop)) continue;
+        mixed += crlf[i];
+    }
+    return mixed;
+}
+
+// Every CR LF of a file made, in turn, a bare CR, a bare LF and CR LF again: the three line
+// ends a BBS, an editor on another system and a half-converted copy leave, all in one file.
+// A bare CR before an empty line would make CR LF with that line's end, one end and not
+// two, as any reader takes it: there the CR LF stays.
+std::string ThreeEnds(const std::string& crlf) {
+    std::string mixed;
+    int line = 0;
+    for (std::size_t i = 0; i < crlf.size(); ++i) {
+        if (crlf[i] == '\r' && i + 1 < crlf.size() && crlf[i + 1] == '\n') {
+            bool emptyNext = i + 2 < crlf.size() && crlf[i + 2] == '\r';
+            mixed += line % 3 == 0 ? (emptyNext ? "\r\n" : "\r") : line % 3 == 1 ? "\n" : "\r\n";
+            ++line;
+            ++i;
+            continue;
+        }
         mixed += crlf[i];
     }
     return mixed;
@@ -160,6 +181,8 @@ TEST(ReadWildcat, TakesItsFieldsAndStopsAtTheLocalTest) {
          {"JOHN DOE", "45", "COM2", "2400", kE71, false, AnsiChoice::kOn}},
         {"mixed line ends", MixEnds(Wildcat("0", "COLOR", "7")),
          {"JOHN DOE", "45", "COM2", "2400", kE71, false, AnsiChoice::kOn}},
+        {"CR, LF and CR LF in one file", ThreeEnds(Wildcat("0", "COLOR", "7")),
+         {"JOHN DOE", "45", "COM2", "2400", kE71, false, AnsiChoice::kOn}},
         // A local caller: the port, speed, colour and line fields are never looked at, not
         // even a baud code the door does not know.
         {"LOCAL", Wildcat("9", "COLOR", "7", "LOCAL"), {"JOHN DOE", "45", "", "", "", true}},
@@ -190,6 +213,12 @@ TEST(ReadDoorSys, TakesItsFieldsAndStopsAtTheLocalTest) {
          {"Jane Caller", "60", "COM1", "38400", kE71, false, AnsiChoice::kOff}},
         {"LF only", doorSys("COM1:", "19200", "8", "GR", "\n"),
          {"Jane Caller", "60", "COM1", "19200", kN81, false, AnsiChoice::kOn}},
+        // CR-only lines were once read as one: the fields shifted, the minutes were none,
+        // and the caller went back at once with "time ran out".
+        {"CR only", doorSys("COM1:", "19200", "8", "GR", "\r"),
+         {"Jane Caller", "60", "COM1", "19200", kN81, false, AnsiChoice::kOn}},
+        {"CR, LF and CR LF in one file", ThreeEnds(doorSys("COM2:", "2400", "7", "NG")),
+         {"Jane Caller", "60", "COM2", "2400", kE71, false, AnsiChoice::kOff}},
         {"other graphics leave the colours", doorSys("COM1:", "9600", "", "7E"),
          {"Jane Caller", "60", "COM1", "9600", kN81}},
         {"COM0: is local", doorSys("COM0:", "2400", "7", "GR"), {"Jane Caller", "60", "", "", "", true}},
@@ -301,6 +330,8 @@ TEST(ReadDoor32, TakesTheCommTypeTheHandleTheSpeedTheNameTheMinutesAndTheEmulati
         {"blanks around the numbers", Door32({{1, " 2 "}, {2, " 7"}, {3, "38400 "}}), false, "HANDLE7", "38400",
          AnsiChoice::kOn},
         {"LF line ends", Door32({}, "\n"), false, "HANDLE7", "38400", AnsiChoice::kOn},
+        {"CR line ends", Door32({}, "\r"), false, "HANDLE7", "38400", AnsiChoice::kOn},
+        {"CR, LF and CR LF in one file", ThreeEnds(Door32()), false, "HANDLE7", "38400", AnsiChoice::kOn},
         {"a local visit's file may end after line 9", Door32({{1, "0"}}).substr(0, Door32().find("1\r\n3\r\n")),
          true, "", "", AnsiChoice::kUnchanged},
     };
@@ -327,15 +358,15 @@ TEST(DropFileReaders, ReportWhatMakesAFileUnusable) {
         int failure;
         const char* problem;
     } cases[] = {
-        {"WILDCAT code 5", ReadWildcat, Wildcat("5", "", "8"), error::kIllegalFunctionCall,
+        {"WILDCAT code 5", ReadWildcat, Wildcat("5", "", "8"), error::kUnknownValue,
          "has the unknown baud code \"5\" on line 2"},
-        {"WILDCAT code 7", ReadWildcat, Wildcat("7", "", "8"), error::kIllegalFunctionCall,
+        {"WILDCAT code 7", ReadWildcat, Wildcat("7", "", "8"), error::kUnknownValue,
          "has the unknown baud code \"7\" on line 2"},
-        {"WILDCAT code 1.5", ReadWildcat, Wildcat("1.5", "", "8"), error::kIllegalFunctionCall,
+        {"WILDCAT code 1.5", ReadWildcat, Wildcat("1.5", "", "8"), error::kUnknownValue,
          "has the unknown baud code \"1.5\" on line 2"},
-        {"PCBOARD unknown speed", ReadPcboard, Pcboard('N', "7200 ", "X", 1, '1'), error::kIllegalFunctionCall,
+        {"PCBOARD unknown speed", ReadPcboard, Pcboard('N', "7200 ", "X", 1, '1'), error::kUnknownValue,
          "has the unknown speed \"7200 \" at offset 13"},
-        {"PCBOARD blank speed", ReadPcboard, Pcboard('N', "     ", "X", 1, '1'), error::kIllegalFunctionCall,
+        {"PCBOARD blank speed", ReadPcboard, Pcboard('N', "     ", "X", 1, '1'), error::kUnknownValue,
          "has the unknown speed \"     \" at offset 13"},
         {"PCBOARD short file", ReadPcboard, Pcboard('N', "2400 ", "X", 1, '1', 127), error::kInputPastEnd,
          "is 127 bytes long, shorter than its 128-byte record"},
@@ -352,11 +383,11 @@ TEST(DropFileReaders, ReportWhatMakesAFileUnusable) {
          error::kInputPastEnd, "ends before line 10 (it needs 10 lines)"},
         // A damaged comm type is never taken as 0: that would seat the caller at the
         // sysop's keyboard.
-        {"DOOR32.SYS empty comm type", ReadDoor32, Door32({{1, ""}}), error::kIllegalFunctionCall,
+        {"DOOR32.SYS empty comm type", ReadDoor32, Door32({{1, ""}}), error::kUnknownValue,
          "has the unknown comm type \"\" on line 1"},
-        {"DOOR32.SYS comm type 3", ReadDoor32, Door32({{1, "3"}}), error::kIllegalFunctionCall,
+        {"DOOR32.SYS comm type 3", ReadDoor32, Door32({{1, "3"}}), error::kUnknownValue,
          "has the unknown comm type \"3\" on line 1"},
-        {"DOOR32.SYS comm type in words", ReadDoor32, Door32({{1, "telnet"}}), error::kIllegalFunctionCall,
+        {"DOOR32.SYS comm type in words", ReadDoor32, Door32({{1, "telnet"}}), error::kUnknownValue,
          "has the unknown comm type \"telnet\" on line 1"},
         {"DOOR32.SYS empty handle", ReadDoor32, Door32({{2, ""}}), error::kBadFileNameOrNumber,
          "has the handle \"\" on line 2"},
@@ -366,6 +397,13 @@ TEST(DropFileReaders, ReportWhatMakesAFileUnusable) {
          "has the handle \"0x1F\" on line 2"},
         {"DOOR32.SYS speed in words", ReadDoor32, Door32({{3, "fast"}}), error::kIllegalFunctionCall,
          "has the speed \"fast\" on line 3"},
+        // A file that is another file (a link to the password file, a log) brings at most
+        // 40 printable bytes of it into the message.
+        {"a long line where the baud code goes", ReadWildcat,
+         Wildcat("5:$6$J8xq0vB2$kP3cLmQ9wR7tYzN1aF4gH6jU8iO0pS2dE5vX7bC9nM1:19000:0:99999:7:::", "", "8"),
+         error::kUnknownValue, "has the unknown baud code \"5:$6$J8xq0vB2$kP3cLmQ9wR7tYzN1aF4gH6j...\" on line 2"},
+        {"control bytes where the comm type goes", ReadDoor32, Door32({{1, "\x1b]2;owned\x07" + std::string(40, 'x')}}),
+         error::kUnknownValue, "has the unknown comm type \"^[]2;owned^Gxxxxxxxxxxxxxxxxxxxxxxxxx...\" on line 1"},
     };
     for (const auto& c : cases) {
         DoorSession session;
@@ -411,6 +449,10 @@ TEST(ReadRbbs, TakesItsFieldsAndStopsAtTheLocalTest) {
         {"blank after the format", Rbbs("9600 BAUD,E,7,1 "),
          {"JOHN DOE", "30", "COM1", "9600", kE71, false, AnsiChoice::kOn}},
         {"mixed line ends", MixEnds(Rbbs("2400 BAUD,N,8,1")),
+         {"JOHN DOE", "30", "COM1", "2400", kN81, false, AnsiChoice::kOn}},
+        {"CR only", Rbbs("2400 BAUD,N,8,1", "COM1", "1", "\r"),
+         {"JOHN DOE", "30", "COM1", "2400", kN81, false, AnsiChoice::kOn}},
+        {"CR, LF and CR LF in one file", ThreeEnds(Rbbs("2400 BAUD,N,8,1")),
          {"JOHN DOE", "30", "COM1", "2400", kN81, false, AnsiChoice::kOn}},
         {"LF only", Rbbs("2400 BAUD,N,8,1", "COM1", "1", "\n"),
          {"JOHN DOE", "30", "COM1", "2400", kN81, false, AnsiChoice::kOn}},
@@ -541,9 +583,9 @@ TEST_F(DropFileTest, UnusableFileGoesToTheErrorHandler) {
         const char* logLine;
     } cases[] = {
         {"WILDCAT", "CALLINFO.BBS", Wildcat("7", "", "8"),
-         "WILDCAT drop file CALLINFO.BBS has the unknown baud code \"7\" on line 2", "VORMISTADE CRAPS ERROR 5 \r\n"},
+         "WILDCAT drop file CALLINFO.BBS has the unknown baud code \"7\" on line 2", "VORMISTADE CRAPS ERROR 13 \r\n"},
         {"PCBOARD", "PCBOARD.SYS", Pcboard('N', "9999 ", "X", 1, '1'),
-         "PCBOARD drop file PCBOARD.SYS has the unknown speed \"9999 \" at offset 13", "VORMISTADE CRAPS ERROR 5 \r\n"},
+         "PCBOARD drop file PCBOARD.SYS has the unknown speed \"9999 \" at offset 13", "VORMISTADE CRAPS ERROR 13 \r\n"},
         {"pcboard", "PCBOARD.SYS", std::string(100, ' '),
          "PCBOARD drop file PCBOARD.SYS is 100 bytes long, shorter than its 128-byte record",
          "VORMISTADE CRAPS ERROR 62 \r\n"},
@@ -553,7 +595,7 @@ TEST_F(DropFileTest, UnusableFileGoesToTheErrorHandler) {
          "DOOR.SYS drop file DOOR.SYS (a directory, not a file) cannot be read: BAD FILE NAME OR NUMBER",
          "VORMISTADE CRAPS ERROR 52 \r\n"},
         {"door32.sys", "DOOR32.SYS", Door32({{1, "9"}}),
-         "DOOR32.SYS drop file DOOR32.SYS has the unknown comm type \"9\" on line 1", "VORMISTADE CRAPS ERROR 5 \r\n"},
+         "DOOR32.SYS drop file DOOR32.SYS has the unknown comm type \"9\" on line 1", "VORMISTADE CRAPS ERROR 13 \r\n"},
         // Minutes that are no number were taken as none: the caller was sent away at once.
         {"DOOR.SYS", "DOOR.SYS", LineFile({{1, "COM1:"}, {2, "2400"}, {19, "nan"}}, 20),
          "DOOR.SYS drop file DOOR.SYS has the minutes \"nan\" on line 19, which is no number",
@@ -586,6 +628,181 @@ TEST_F(DropFileTest, UnusableFileGoesToTheErrorHandler) {
         std::vector<std::string> lines = TextLines(log);
         ASSERT_EQ(lines.size(), 4u) << log;
         EXPECT_EQ(lines[3], std::string("VORMISTADE CRAPS: ") + c.detail);
+    }
+}
+
+// A drop file the BBS did not write for this caller: one an hour old, or one beside which
+// the BBS wrote another kind later (the door's entry writes that kind). Both refuse the
+// start with a line that names the file, its age and the likely cause, and touch nothing;
+// a file of this visit, or a kept one with CRAPS_KEPT_DROP_FILE=on, is taken.
+TEST_F(DropFileTest, RefusesADropFileTheBbsDidNotWriteForThisCaller) {
+    const std::string doorSys = LineFile({{1, "COM1:"}, {2, "2400"}, {10, "Jane Caller"}, {19, "60"}, {20, "GR"}}, 52);
+    using Ages = std::map<std::string, int>;  // file (under node1/) and its age in seconds
+    const struct {
+        const char* what;
+        const char* type;
+        const char* configured;
+        Ages files;
+        const char* setting;  // CRAPS_KEPT_DROP_FILE
+        const char* refusal;  // empty: taken
+    } cases[] = {
+        {"written just now", "DOOR.SYS", "DOOR.SYS", {{"DOOR.SYS", 2}}, "", ""},
+        {"nine minutes old", "DOOR.SYS", "DOOR.SYS", {{"DOOR.SYS", 9 * 60}}, "", ""},
+        {"an hour old", "DOOR.SYS", "DOOR.SYS", {{"DOOR.SYS", 3600}}, "",
+         "DOOR.SYS drop file node1/DOOR.SYS is 60 minutes old, more than 10 minutes at the start of the visit: the "
+         "BBS did not write it for this caller. The door's entry on the BBS likely writes another kind of drop file "
+         "than DOOR.SYS, or none (CRAPS_KEPT_DROP_FILE=on takes a kept file for a test by hand)"},
+        {"three days old", "door.sys", "DOOR.SYS", {{"DOOR.SYS", 3 * 86400 + 5}}, "",
+         "DOOR.SYS drop file node1/DOOR.SYS is 3 days old, more than 10 minutes at the start of the visit: the BBS "
+         "did not write it for this caller. The door's entry on the BBS likely writes another kind of drop file than "
+         "DOOR.SYS, or none (CRAPS_KEPT_DROP_FILE=on takes a kept file for a test by hand)"},
+        {"the previous caller's DOOR.SYS beside this caller's door32.sys", "DOOR.SYS", "DOOR.SYS",
+         {{"DOOR.SYS", 5 * 60}, {"door32.sys", 1}}, "",
+         "DOOR.SYS drop file node1/DOOR.SYS is 5 minutes old, and node1/door32.sys beside it is 4 minutes newer: the "
+         "BBS wrote that one for this caller. The door's entry on the BBS likely writes DOOR32.SYS; set it to write "
+         "DOOR.SYS, or line 5 of the configuration to DOOR32.SYS (CRAPS_KEPT_DROP_FILE=on takes a kept file for a "
+         "test by hand)"},
+        {"the newest of several other kinds is named", "RBBS", "DORINFO1.DEF",
+         {{"DORINFO1.DEF", 7200}, {"CALLINFO.BBS", 600}, {"PCBOARD.SYS", 30}}, "",
+         "RBBS drop file node1/DORINFO1.DEF is 2 hours old, and node1/PCBOARD.SYS beside it is 119 minutes newer: "
+         "the BBS wrote that one for this caller. The door's entry on the BBS likely writes PCBOARD; set it to write "
+         "RBBS, or line 5 of the configuration to PCBOARD (CRAPS_KEPT_DROP_FILE=on takes a kept file for a test by "
+         "hand)"},
+        // A BBS that writes every kind for each door writes them within a moment.
+        {"every kind written at once", "DOOR.SYS", "DOOR.SYS",
+         {{"DOOR.SYS", 3}, {"DOOR32.SYS", 2}, {"DORINFO1.DEF", 2}, {"CALLINFO.BBS", 1}}, "", ""},
+        // Another node's file of the same kind, in a folder all nodes share, is no sign.
+        {"another node's DORINFO2.DEF", "RBBS", "DORINFO1.DEF", {{"DORINFO1.DEF", 300}, {"DORINFO2.DEF", 1}}, "", ""},
+        {"an older file of another kind", "DOOR32.SYS", "door32.sys", {{"door32.sys", 5}, {"DOOR.SYS", 4000}}, "", ""},
+        {"a file that is no drop file", "DOOR.SYS", "DOOR.SYS", {{"DOOR.SYS", 300}, {"CHAIN.TXT.bak", 1}}, "", ""},
+        {"kept for a test by hand", "DOOR.SYS", "DOOR.SYS", {{"DOOR.SYS", 86400}, {"DOOR32.SYS", 1}}, "on", ""},
+        {"the setting in capitals", "DOOR.SYS", "DOOR.SYS", {{"DOOR.SYS", 86400}}, " ON ", ""},
+        {"any other value of the setting", "DOOR.SYS", "DOOR.SYS", {{"DOOR.SYS", 86400}}, "yes",
+         "DOOR.SYS drop file node1/DOOR.SYS is 24 hours old, more than 10 minutes at the start of the visit: the BBS "
+         "did not write it for this caller. The door's entry on the BBS likely writes another kind of drop file than "
+         "DOOR.SYS, or none (CRAPS_KEPT_DROP_FILE=on takes a kept file for a test by hand)"},
+        // A clock set back after the BBS wrote it: no sign of an earlier visit.
+        {"stamped in the future", "DOOR.SYS", "DOOR.SYS", {{"DOOR.SYS", -3600}}, "", ""},
+    };
+    for (const auto& c : cases) {
+        TempDir folder;
+        FakePlatform fake(folder.Path());
+        Door visit(fake);
+        std::filesystem::create_directory(folder.File("node1"));
+        const auto now = std::filesystem::file_time_type::clock::now();
+        for (const auto& [name, age] : c.files) {
+            const DropKind* kind = nullptr;
+            for (const DropKind& each : DropKinds())
+                if (std::string_view(each.fileName).substr(0, 7) == UpperCased(name).substr(0, 7)) kind = &each;
+            std::string bytes = doorSys;
+            if (kind != nullptr && std::string(kind->name) == "RBBS") bytes = Rbbs("2400 BAUD,N,8,1");
+            if (kind != nullptr && std::string(kind->name) == "DOOR32.SYS") bytes = Door32();
+            folder.Write("node1/" + name, bytes);
+            std::filesystem::last_write_time(folder.File("node1/" + name), now - std::chrono::seconds(age));
+        }
+        fake.settings["CRAPS_KEPT_DROP_FILE"] = c.setting;
+        visit.session.dropFilePath = std::string("node1/") + c.configured;
+        visit.session.doorType = c.type;
+        std::optional<ExitStatus> status = RunToEnd([&] { ReadDropFile(visit); });
+        if (*c.refusal == '\0') {
+            EXPECT_EQ(status, std::nullopt) << c.what << ": " << ::testing::PrintToString(fake.warnings);
+            EXPECT_FALSE(visit.session.callerName.empty()) << c.what;
+            continue;
+        }
+        EXPECT_EQ(status, ExitStatus::kRefused) << c.what;
+        EXPECT_EQ(fake.warnings, std::vector<std::string>{c.refusal}) << c.what;
+        EXPECT_EQ(Trimmed(visit.screen().RowText(1)), Trimmed(std::string(c.refusal).substr(0, 80))) << c.what;
+        EXPECT_EQ(fake.line.sent, "") << c.what;
+        EXPECT_FALSE(folder.Exists("door.ERR")) << c.what;
+        EXPECT_EQ(visit.session.callerName, "") << c.what << ": nothing of the file was taken";
+    }
+}
+
+// A drop file of any kind that says local and yet tells of a caller, as ENiGMA½ writes them
+// for a door on standard I/O since its change of September 2026 (DOOR.SYS COM0: at 57600,
+// DOOR32.SYS comm type 0 with handle 0 at 115200, DORINFO1.DEF port 0) and as others may:
+// a remote visit on standard I/O, or on the socket the file names, noted once in door.ERR.
+// The same files at speed 0, with no socket, stay local.
+TEST_F(DropFileTest, AFileOfAnyKindThatSaysLocalButTellsOfACallerIsARemoteVisit) {
+    const std::string enigmaDoorSys =
+        LineFile({{1, "COM0:"}, {2, "57600"}, {3, "8"}, {10, "Jane Caller"}, {19, "60"}, {20, "GR"}}, 52);
+    const std::string enigmaDoor32 = Door32({{1, "0"}, {2, "0"}, {3, "115200"}});
+    const std::string enigmaDorinfo = Rbbs("57600 BAUD,N,8,1", "0");
+    const struct {
+        const char* what;
+        const char* type;
+        std::string bytes;
+        std::set<int> sockets;
+        const char* openText;  // empty: a local visit
+        const char* note;      // door.ERR's line after "VORMISTADE CRAPS: <kind> drop file <name> says "
+    } cases[] = {
+        {"ENiGMA½'s DOOR.SYS", "DOOR.SYS", enigmaDoorSys, {}, "STDIO:57600,N,8,1,CS,DS,CD",
+         "COM0: on line 1, a local visit, but has the speed 57600 on line 2: the visit was taken as a remote "
+         "caller's, on standard input and output; have the BBS write COM1: and set CRAPS_COM1=stdio for this door"},
+        {"ENiGMA½'s DOOR32.SYS", "DOOR32.SYS", enigmaDoor32, {}, "STDIO:115200,N,8,1,CS,DS,CD",
+         "comm type 0, a local visit, but has the speed 115200 on line 3: the visit was taken as a remote caller's, "
+         "on standard input and output; have the BBS write comm type 2 for this door"},
+        {"ENiGMA½'s DORINFO1.DEF", "RBBS", enigmaDorinfo, {}, "STDIO:57600,N,8,1,CS,DS,CD",
+         "the port \"0\" on line 4, a local visit, but has the speed 57600 on line 5: the visit was taken as a "
+         "remote caller's, on standard input and output"},
+        {"PCBOARD.SYS, port 0 at 9600", "PCBOARD", Pcboard('Y', "9600 ", "JOHN DOE", 45, '0'), {},
+         "STDIO:9600,N,8,1,CS,DS,CD",
+         "port 0 at offset 125, a local visit, but has the speed 9600 at offset 13: the visit was taken as a remote "
+         "caller's, on standard input and output"},
+        // WILDCAT's line 2 is a code, 0 for 2400, which a local file has as well: only a
+        // socket tells there.
+        {"CALLINFO.BBS, LOCAL, standard input a socket", "WILDCAT", Wildcat("0", "COLOR", "8", "LOCAL"), {0},
+         "STDIO:0,N,8,1,CS,DS,CD",
+         "LOCAL on line 28, a local visit, but has the open socket 0 as standard input: the visit was taken as a "
+         "remote caller's, on standard input and output"},
+        {"DOOR.SYS, COM0: at 0, standard input a socket", "DOOR.SYS",
+         LineFile({{1, "COM0:"}, {2, "0"}, {10, "Jane Caller"}, {19, "60"}, {20, "GR"}}, 20), {0},
+         "STDIO:0,N,8,1,CS,DS,CD",
+         "COM0: on line 1, a local visit, but has the open socket 0 as standard input: the visit was taken as a "
+         "remote caller's, on standard input and output; have the BBS write COM1: and set CRAPS_COM1=stdio for "
+         "this door"},
+        {"ENiGMA½'s DOOR.SYS at speed 0", "DOOR.SYS",
+         LineFile({{1, "COM0:"}, {2, "0"}, {3, "8"}, {10, "Jane Caller"}, {19, "60"}, {20, "GR"}}, 52), {1, 2}, "",
+         ""},
+        {"ENiGMA½'s DOOR32.SYS at speed 0", "DOOR32.SYS", Door32({{1, "0"}, {2, "0"}, {3, "0"}}), {}, "", ""},
+        {"ENiGMA½'s DORINFO1.DEF at speed 0", "RBBS", Rbbs("0 BAUD,N,8,1", "0"), {}, "", ""},
+        {"a local PCBOARD.SYS", "PCBOARD", Pcboard('Y', "Local", "SYSOP", 45, '0'), {}, "", ""},
+        {"a local CALLINFO.BBS", "WILDCAT", Wildcat("0", "COLOR", "8", "LOCAL"), {}, "", ""},
+        {"a DOOR.SYS speed of zeros", "DOOR.SYS", LineFile({{1, "COM0:"}, {2, " 000"}, {10, "Jane"}, {19, "6"}}, 20),
+         {}, "", ""},
+    };
+    for (const auto& c : cases) {
+        TempDir folder;
+        FakePlatform fake(folder.Path());
+        Door visit(fake);
+        fake.openSockets = c.sockets;
+        const DropKind* kind = DropKindNamed(c.type);
+        ASSERT_NE(kind, nullptr);
+        std::string name = std::string(kind->fileName) == "DORINFO?.DEF" ? "DORINFO1.DEF" : kind->fileName;
+        folder.Write(name, c.bytes);
+        visit.session.dropFilePath = name;
+        visit.session.doorType = c.type;
+        visit.session.portSpeedSetting = "NO";
+        std::optional<ExitStatus> status = RunToEnd([&] {
+            ReadDropFile(visit);
+            if (visit.remote()) OpenModemPort(visit);
+        });
+        EXPECT_EQ(status, std::nullopt) << c.what;
+        if (*c.openText == '\0') {
+            EXPECT_TRUE(visit.session.isLocal) << c.what;
+            EXPECT_EQ(visit.session.baudText, "Local") << c.what;
+            EXPECT_FALSE(fake.keysOffStandardInput) << c.what;
+            EXPECT_FALSE(folder.Exists("door.ERR")) << c.what;
+            continue;
+        }
+        EXPECT_FALSE(visit.session.isLocal) << c.what;
+        EXPECT_EQ(fake.line.openText, c.openText) << c.what;
+        EXPECT_TRUE(fake.keysOffStandardInput) << c.what;
+        // Each of these files asks for colour, past its local test where the reader stops.
+        EXPECT_TRUE(visit.session.useAnsi) << c.what;
+        EXPECT_EQ(folder.Read("door.ERR"), std::string("VORMISTADE CRAPS: ") + kind->name + " drop file " + name +
+                                               " says " + c.note + "\r\n")
+            << c.what;
     }
 }
 

@@ -81,6 +81,23 @@ TEST_F(HandOverScan, TheArchiveIsTheFileAndTheChampionWhatReadingEveryBankGives)
         EXPECT_EQ(folder.Read("CRAPSUSR.1991-03"), bytes);
         EXPECT_EQ(folder.Read(kChampionFile), champion + "\r\n");
         EXPECT_EQ(folder.Read(kPlayerFile), "");
+
+        // The same month met again, as a hand-over stopped before the file was emptied
+        // leaves it: the archive is found byte for byte over the reads' ends, no copy is
+        // made, and the champion found on that pass is the same.
+        folder.Write(kPlayerFile, bytes);
+        folder.Write(kChampionFile, "not yet\r\n");
+        MonthlyHandOver(visit);
+        EXPECT_EQ(folder.Read(kChampionFile), champion + "\r\n");
+        EXPECT_FALSE(folder.Exists("CRAPSUSR.1991-03.1"));
+        EXPECT_EQ(folder.Read(kPlayerFile), "");
+        // One byte other than the month's is another month's file: a second archive.
+        std::string changed = bytes;
+        changed[changed.size() / 2] ^= 1;
+        folder.Write(kPlayerFile, changed);
+        MonthlyHandOver(visit);
+        EXPECT_EQ(folder.Read("CRAPSUSR.1991-03.1"), changed);
+        EXPECT_EQ(folder.Read(kChampionFile), champion + "\r\n");
     }
 }
 

@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "commands/door_commands.h"
 #include "game/player_record.h"
 #include "league/league_commands.h"
 #include "league/league_config.h"
@@ -52,8 +53,12 @@ struct Bbs {
                                     "\nhub 21:1/100\noutbound " + dir.File("out") + "\ninbound " + dir.File("in") +
                                     "\n" + lines);
     }
-    LeagueRun Run(const std::string& command, const std::string& argument = "") {
-        return RunLeagueCommand(files, clock, "", command, argument);
+    // The command as `craps league COMMAND [ARGUMENT]` runs it: the configuration read,
+    // under the league's lock.
+    CommandRun Run(const std::string& command, const std::string& argument = "") {
+        std::vector<std::string> words{command};
+        if (!argument.empty()) words.push_back(argument);
+        return RunCommand(*FindCommand(DoorCommands(), "league"), words, files, clock, {});
     }
     // What binkd would carry: the waiting file into the other BBS's inbound (at the hub,
     // the box of the member it came over the link of), then gone.
@@ -66,8 +71,8 @@ struct Bbs {
 TEST(LeagueCommands, SendQueuesOneFileAttachForTheHubAndARepeatReplacesItsFile) {
     Bbs member("21:1/101");
     member.dir.Write("CRAPSUSR.DAT", Record("Ann", "12-01-2026", " 900") + Record("Bob", "12-03-2026", " 120"));
-    LeagueRun run = member.Run("send");
-    EXPECT_EQ(run.status, LeagueStatus::kDone);
+    CommandRun run = member.Run("send");
+    EXPECT_EQ(run.status, CommandStatus::kDone);
     EXPECT_EQ(run.line.substr(0, 57), "queued 2 players of December 2026 for the hub 21:1/100 (n");
     const std::string attach = "^" + member.dir.File("out/craps-league/craps-21-1-101.lgs") + "\n";
     EXPECT_EQ(member.dir.Read("out/00010064.flo"), attach);
@@ -80,7 +85,7 @@ TEST(LeagueCommands, SendQueuesOneFileAttachForTheHubAndARepeatReplacesItsFile) 
     EXPECT_EQ(sent.players[0].bank, "900");
 
     member.clock.Set(2026, 12, 22, 12, 0, 0);  // the same second: still a newer number
-    ASSERT_EQ(member.Run("send").status, LeagueStatus::kDone);
+    ASSERT_EQ(member.Run("send").status, CommandStatus::kDone);
     EXPECT_EQ(member.dir.Read("out/00010064.flo"), attach);
     Standings again;
     ASSERT_EQ(DecodeStandings(member.dir.Read("out/craps-league/craps-21-1-101.lgs"), again, problem), error::kNone)
@@ -90,20 +95,20 @@ TEST(LeagueCommands, SendQueuesOneFileAttachForTheHubAndARepeatReplacesItsFile) 
     // While binkd holds the hub's busy flag nothing is touched.
     member.dir.Write("out/00010064.bsy", "");
     const std::string state = member.dir.Read("LEAGUE.DAT");
-    EXPECT_EQ(member.Run("send").status, LeagueStatus::kBusy);
+    EXPECT_EQ(member.Run("send").status, CommandStatus::kBusy);
     EXPECT_EQ(member.dir.Read("LEAGUE.DAT"), state);
     EXPECT_EQ(member.dir.Read("out/00010064.flo"), attach);
 }
 
 TEST(LeagueCommands, TheCommandsRefuseTheWrongBbsAndAnUnusableConfiguration) {
     Bbs member("21:1/101");
-    EXPECT_EQ(member.Run("merge").status, LeagueStatus::kRefused);
+    EXPECT_EQ(member.Run("merge").status, CommandStatus::kRefused);
     EXPECT_EQ(member.Run("shuffle").line, "usage: craps league [-q] send|merge|receive|status|forget ADDRESS");
-    EXPECT_EQ(member.Run("forget").status, LeagueStatus::kRefused);
+    EXPECT_EQ(member.Run("forget").status, CommandStatus::kRefused);
     EXPECT_EQ(member.Run("forget", "21:1/102").line, "only the league's hub keeps its members' sequence numbers");
     member.dir.Write("league.cfg", "league Test League\nhub 21:1/100\n");
-    LeagueRun run = member.Run("send");
-    EXPECT_EQ(run.status, LeagueStatus::kRefused);
+    CommandRun run = member.Run("send");
+    EXPECT_EQ(run.status, CommandStatus::kRefused);
     EXPECT_EQ(run.line, "league.cfg has no bbs line");
     std::remove(member.dir.File("league.cfg").c_str());
     EXPECT_EQ(member.Run("send").line, "no league: there is no league.cfg");
@@ -116,15 +121,15 @@ TEST(LeagueCommands, TheHubMergesAndRefusesMalformedOldAndForeignFilesChangingNo
     north.dir.Write("CRAPSUSR.DAT", Record("Ann", "12-01-2026", " 900"));
     south.dir.Write("CRAPSUSR.DAT", Record("Ann", "12-02-2026", " 1500"));
     hub.dir.Write("CRAPSUSR.DAT", Record("Hal", "11-30-2026", " 5000"));  // last month's: not in this table
-    ASSERT_EQ(north.Run("send").status, LeagueStatus::kDone);
+    ASSERT_EQ(north.Run("send").status, CommandStatus::kDone);
     const std::string oldStandings = north.dir.Read("out/craps-league/craps-21-1-101.lgs");
     north.Carry("craps-21-1-101.lgs", hub, "in/21-1-101");
-    ASSERT_EQ(south.Run("send").status, LeagueStatus::kDone);
+    ASSERT_EQ(south.Run("send").status, CommandStatus::kDone);
     south.Carry("craps-21-1-102.lgs", hub, "in/21-1-102");
 
-    LeagueRun merged = hub.Run("merge");
-    EXPECT_EQ(merged.status, LeagueStatus::kDone);
-    EXPECT_FALSE(merged.refusals);
+    CommandRun merged = hub.Run("merge");
+    EXPECT_EQ(merged.status, CommandStatus::kDone);
+    EXPECT_FALSE(merged.noteworthy);
     EXPECT_EQ(merged.line, "took 2 standings; the table of December 2026 (2 players) queued for 2 of 2 members");
     EXPECT_FALSE(hub.dir.Exists("in/21-1-101/craps-21-1-101.lgs"));
     const std::string table = hub.dir.Read("LEAGUE.TXT");
@@ -148,8 +153,8 @@ TEST(LeagueCommands, TheHubMergesAndRefusesMalformedOldAndForeignFilesChangingNo
     hub.dir.Write("in/21-1-101/0001abcd.pkt", "mail of another program");
     merged = hub.Run("merge");
     EXPECT_EQ(merged.line.substr(0, 48), "took 0 standings, refused 3 (see door.ERR); the ");
-    EXPECT_EQ(merged.status, LeagueStatus::kDone);
-    EXPECT_TRUE(merged.refusals);
+    EXPECT_EQ(merged.status, CommandStatus::kDone);
+    EXPECT_TRUE(merged.noteworthy);
     std::string nowState = hub.dir.Read("LEAGUE.DAT");
     // Only the table's own number and the notes of the refusals move on.
     auto kept = [](std::string text) {
@@ -168,7 +173,7 @@ TEST(LeagueCommands, TheHubMergesAndRefusesMalformedOldAndForeignFilesChangingNo
 
     // South's next standings are taken: the forgery moved no number of south's.
     south.clock.Set(2026, 12, 22, 13, 0, 0);
-    ASSERT_EQ(south.Run("send").status, LeagueStatus::kDone);
+    ASSERT_EQ(south.Run("send").status, CommandStatus::kDone);
     south.Carry("craps-21-1-102.lgs", hub, "in/21-1-102");
     EXPECT_EQ(hub.Run("merge").line.substr(0, 16), "took 1 standings");
 }
@@ -178,7 +183,7 @@ TEST(LeagueCommands, RefusedFilesOfOneNameAreAllKept) {
     std::vector<std::string> expected = {"craps-21-1-101.lgs.bad"};
     for (int file = 0; file < 4; ++file) {
         hub.dir.Write("in/21-1-101/craps-21-1-101.lgs", "not standings " + std::to_string(file) + "\n");
-        LeagueRun merged = hub.Run("merge");
+        CommandRun merged = hub.Run("merge");
         EXPECT_NE(merged.line.find("refused 1"), std::string::npos) << merged.line;
         if (file > 0) expected.push_back("craps-21-1-101.lgs." + std::to_string(file) + ".bad");
     }
@@ -192,17 +197,17 @@ TEST(LeagueCommands, StatusTellsEachMembersLastStandingsAndRefusalAndForgetLetsT
     Bbs hub("21:1/100", "21:1/101 21:1/102");
     Bbs north("21:1/101");
     north.dir.Write("CRAPSUSR.DAT", Record("Ann", "12-01-2026", " 900"));
-    ASSERT_EQ(north.Run("send").status, LeagueStatus::kDone);
+    ASSERT_EQ(north.Run("send").status, CommandStatus::kDone);
     const std::string standings = north.dir.Read("out/craps-league/craps-21-1-101.lgs");
     north.Carry("craps-21-1-101.lgs", hub, "in/21-1-101");
-    ASSERT_EQ(hub.Run("merge").status, LeagueStatus::kDone);
+    ASSERT_EQ(hub.Run("merge").status, CommandStatus::kDone);
     hub.dir.Write("in/21-1-102/craps-21-1-102.lgs", "junk\n");
     hub.clock.Set(2026, 12, 22, 12, 30, 0);
-    ASSERT_EQ(hub.Run("merge").status, LeagueStatus::kDone);
+    ASSERT_EQ(hub.Run("merge").status, CommandStatus::kDone);
 
     hub.clock.Set(2026, 12, 22, 14, 0, 0);
-    LeagueRun status = hub.Run("status");
-    EXPECT_EQ(status.status, LeagueStatus::kDone);
+    CommandRun status = hub.Run("status");
+    EXPECT_EQ(status.status, CommandStatus::kDone);
     EXPECT_EQ(status.line,
               "the hub 21:1/100 of Test League, December 2026, 2 members\n"
               "  21:1/101 BBS 21:1/101: 1 player this month, standings taken 12-22-2026 12:00 (2 hours ago); "
@@ -288,7 +293,7 @@ TEST(LeagueCommands, ACommandWaitsForTheLockAnotherRunHolds) {
         ASSERT_TRUE(other.Holding()) << c.command;
 
         std::atomic<bool> returned{false};
-        LeagueRun run;
+        CommandRun run;
         std::thread command([&] {
             run = bbs.Run(c.command);
             returned = true;
@@ -300,7 +305,7 @@ TEST(LeagueCommands, ACommandWaitsForTheLockAnotherRunHolds) {
 
         other.Release();
         command.join();
-        EXPECT_EQ(run.status, LeagueStatus::kDone) << c.command << ": " << run.line;
+        EXPECT_EQ(run.status, CommandStatus::kDone) << c.command << ": " << run.line;
         for (const std::string& name : c.written) EXPECT_TRUE(bbs.dir.Exists(name)) << c.command << ": " << name;
     }
 }
@@ -313,7 +318,7 @@ TEST(LeagueCommands, AMemberTakesTheNewestTableOfTheMonthFromTheHubOnly) {
     table.sequence = 60;
     table.places[0].bank = "800";
     north.dir.Write("in/craps-table.lgt.0", EncodeTable(table));  // binkd's name for a second one
-    LeagueRun run = north.Run("receive");
+    CommandRun run = north.Run("receive");
     EXPECT_EQ(run.line, "took the table of December 2026 (1 player) from the hub 21:1/100");
     EXPECT_NE(north.dir.Read("LEAGUE.TXT").find("South BBS                        800"), std::string::npos);
     EXPECT_NE(north.dir.Read("LEAGUE.ANS").find("\x1b[1;32mSouth BBS"), std::string::npos);
@@ -393,15 +398,15 @@ TEST(LeagueCommands, SendsTheSameBoardAsTheWholeFileRankedWhateverTheNamesAtTheC
             LeagueEntry player;
             player.bank = Trimmed(record.bank);
             player.name = Trimmed(PrintableText(record.name));
-            if (IsBankText(player.bank) && IsLeagueName(player.name, kPlayerNameWidth)) whole.push_back(player);
+            if (IsBankText(player.bank) && IsPlainName(player.name, kPlayerNameWidth)) whole.push_back(player);
         }
         RankedBoard expected = RankedPlaces(whole);
         ASSERT_GE(expected.rows.size(), kLeaguePlaces) << c.what;
 
         Bbs member("21:1/101");
         member.dir.Write("CRAPSUSR.DAT", file);
-        LeagueRun run = member.Run("send");
-        ASSERT_EQ(run.status, LeagueStatus::kDone) << c.what << ": " << run.line;
+        CommandRun run = member.Run("send");
+        ASSERT_EQ(run.status, CommandStatus::kDone) << c.what << ": " << run.line;
         std::string problem;
         Standings sent;
         ASSERT_EQ(DecodeStandings(member.dir.Read("out/craps-league/craps-21-1-101.lgs"), sent, problem), error::kNone)

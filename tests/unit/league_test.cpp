@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <fstream>
-#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -195,7 +194,7 @@ TEST(LeagueFile, EveryCutOfAFileIsRefused) {
         std::string problem;
         LeagueTable table;
         table.league = "as it was";
-        EXPECT_EQ(DecodeTable(whole.substr(0, length), table, problem), error::kBadRecordNumber) << length;
+        EXPECT_EQ(DecodeTable(whole.substr(0, length), table, problem), error::kFileRefused) << length;
         EXPECT_FALSE(problem.empty());
         EXPECT_EQ(table.league, "as it was") << "a refused file leaves what it was read into alone";
     }
@@ -233,12 +232,12 @@ TEST(LeagueFile, AFileOutsideTheFormatIsRefusedAndSaysWhy) {
         {good + std::string(kLargestLeagueFile, '\n'), "it is larger than 16384 bytes"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(DecodeStandings(c.bytes, standings, problem), error::kBadRecordNumber) << c.problem;
+        EXPECT_EQ(DecodeStandings(c.bytes, standings, problem), error::kFileRefused) << c.problem;
         EXPECT_EQ(problem.substr(0, c.problem.size()), c.problem) << problem;
     }
     // An empty line holds no key.
     EXPECT_EQ(DecodeStandings(head + "\nmonth 2026-12\nsequence 5\nend 5\n", standings, problem),
-              error::kBadRecordNumber);
+              error::kFileRefused);
 }
 
 TEST(LeagueTable, PlacesTheRichestFirstAndTwoOfOneNameOnTwoBbsesApart) {
@@ -302,24 +301,6 @@ TEST(LeagueTable, EqualBanksShareAPlaceAndTheCutNeverSplitsATie) {
     EXPECT_EQ(CutBoard(banks, 10, 15, {{6, "100"}}).hidden, 0u);
 }
 
-TEST(LeagueTable, TheBestOfALongListKeptInPassingRankAsTheWholeListDoes) {
-    // Lists of many ties, as a month leaves the players at the bank they start with.
-    std::mt19937 generator(7);
-    for (int round = 0; round < 200; ++round) {
-        std::vector<LeagueEntry> players;
-        int count = static_cast<int>(generator() % 60), spread = 1 + static_cast<int>(generator() % 6);
-        BestPlayers best;
-        for (int i = 0; i < count; ++i) {
-            LeagueEntry player = Player("P" + std::to_string(generator() % 1000), std::to_string(250 * (generator() % spread)));
-            players.push_back(player);
-            best.Offer(player, NumberValue(player.bank));
-        }
-        RankedBoard whole = RankedPlaces(players), kept = best.Board();
-        ASSERT_EQ(kept.rows, whole.rows) << round;
-        ASSERT_EQ(kept.leftOut, whole.leftOut) << round;
-    }
-}
-
 TEST(LeagueTable, TwoBbsesRankTheSameTiesAlikeWhateverOrderTheyCameIn) {
     LeagueConfig config = *ParseLeagueConfig(kHubConfig, "league.cfg").config;
     const LeagueMember& north = config.members[0];
@@ -371,7 +352,7 @@ TEST(LeagueTable, TheHubTakesOnlyNewStandingsOfItsMembersForItsMonth) {
     };
     for (const auto& r : refused) {
         std::string problem;
-        EXPECT_EQ(TakeStandings(state, config, north, r.standings, problem), error::kBadRecordNumber) << r.problem;
+        EXPECT_EQ(TakeStandings(state, config, north, r.standings, problem), error::kFileRefused) << r.problem;
         EXPECT_EQ(problem.substr(0, r.problem.size()), r.problem) << problem;
         EXPECT_EQ(EncodeHubState(state), EncodeHubState(before));
     }

@@ -3,12 +3,17 @@
 // damaged record) stops the visit and changes nothing; an archive of the month is never
 // written over. Every file of the folder is read back after each visit.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <map>
 #include <optional>
 #include <string>
 
+#include "game/month_hand_over.h"
 #include "game/player_record.h"
 #include "game/scoreboard.h"
 #include "platform/ascii_text.h"
@@ -16,6 +21,7 @@
 #include "startup/entry.h"
 #include "terminal/visit_record.h"
 #include "tests/support/door_fixture.h"
+#include "tests/support/watched_files.h"
 
 namespace craps::testing {
 namespace {
@@ -143,10 +149,20 @@ TEST(MonthHandOver, TheFirstRecordsMonthAgainstTodaysDecides) {
     }
 }
 
+// The month's archives in the folder, by name, and their bytes (not the unfinished copies
+// that a node killed while writing one leaves behind).
+std::map<std::string, std::string> Archives(const TempDir& dir, const std::string& month) {
+    std::map<std::string, std::string> archives;
+    for (const auto& [name, bytes] : FolderBytes(dir))
+        if (name.rfind("CRAPSUSR." + month, 0) == 0) archives[name] = bytes;
+    return archives;
+}
+
 // A month handed over a second time (the sysop brought its archive back as the player
-// file and a later month began, or a copy of last year's month of the same name stands)
-// goes under the next free name; no archive, and nothing a link in the way points to,
-// is written over.
+// file and a later month began, or a copy of the month stands) goes under the next free
+// name, says so in door.ERR and leaves the champion alone; no archive, and nothing a link
+// in the way points to, is written over, and a month already kept byte for byte is not
+// kept twice.
 TEST(MonthHandOver, AnArchiveOutlivesASecondHandOverOfItsMonth) {
     TempDir dir, outside;
     WriteRemoteVisitFiles(dir, "NG");
@@ -154,20 +170,138 @@ TEST(MonthHandOver, AnArchiveOutlivesASecondHandOverOfItsMonth) {
     dir.Write(kPlayerFile, february);
     dir.Write("CRAPSUSR.2027-02", "kept by hand");
 
+    dir.Write(kChampionFile, "Real Champ\r\n");
+
     ASSERT_EQ(VisitOn(dir, {2027, 3, 1}), ExitStatus::kSysopKick);
     EXPECT_EQ(dir.Read("CRAPSUSR.2027-02"), "kept by hand");
     EXPECT_EQ(dir.Read("CRAPSUSR.2027-02.1"), february);
+    // A month handed over before keeps the champion its first hand-over wrote.
+    EXPECT_EQ(dir.Read(kChampionFile), "Real Champ\r\n");
+    EXPECT_NE(dir.Read("door.ERR").find("CRAPSUSR.2027-02.1 holds a second hand-over of the month 2027-02, whose "
+                                        "first is in CRAPSUSR.2027-02"),
+              std::string::npos);
 
-    // Brought back, and handed over once more, past a link that someone left in the way.
+    // Brought back as it was and handed over once more: the month is in .1 already, byte
+    // for byte, and no copy of it is made.
     fs::copy_file(dir.File("CRAPSUSR.2027-02.1"), dir.File(kPlayerFile), fs::copy_options::overwrite_existing);
-    fs::create_symlink(outside.File("elsewhere"), dir.File("CRAPSUSR.2027-02.2"));
     ASSERT_EQ(VisitOn(dir, {2027, 4, 1}), ExitStatus::kSysopKick);
+    EXPECT_EQ(Archives(dir, "2027-02"), (std::map<std::string, std::string>{{"CRAPSUSR.2027-02", "kept by hand"},
+                                                                            {"CRAPSUSR.2027-02.1", february}}));
+
+    // Brought back with a player more, past a link that someone left in the way.
+    const std::string more = february + Record("Cyd", "02-12-2027", " 100");
+    dir.Write(kPlayerFile, more);
+    fs::create_symlink(outside.File("elsewhere"), dir.File("CRAPSUSR.2027-02.2"));
+    ASSERT_EQ(VisitOn(dir, {2027, 5, 1}), ExitStatus::kSysopKick);
     EXPECT_EQ(dir.Read("CRAPSUSR.2027-02"), "kept by hand");
     EXPECT_EQ(dir.Read("CRAPSUSR.2027-02.1"), february);
     EXPECT_EQ(fs::read_symlink(dir.File("CRAPSUSR.2027-02.2")), outside.File("elsewhere"));
-    EXPECT_EQ(dir.Read("CRAPSUSR.2027-02.3"), february);
+    EXPECT_EQ(dir.Read("CRAPSUSR.2027-02.3"), more);
     EXPECT_TRUE(fs::is_empty(outside.Path())) << "nothing written through the link";
-    EXPECT_EQ(dir.Read(kChampionFile), PlayerKey("Ann") + "\r\n");
+    EXPECT_EQ(dir.Read(kChampionFile), "Real Champ\r\n");
+}
+
+// The hand-over of February on 1 March, stopped at each file call in turn, by kill -9 or
+// by the call failing as on a full disk; then the next visit. The first hand-over of a
+// month leaves one archive, the month byte for byte, and its champion; a second hand-over
+// of a month (the clock set back after the first) leaves its own archive beside the
+// first, a line in door.ERR, and the first one's champion. So at every stop.
+TEST(MonthHandOver, StoppedAtAnyFileCallItLeavesOneArchiveOfTheMonthAndTheRightChampion) {
+    const std::string february = Record("Ann", "02-10-2027", " 900") + Record("Bob", "02-11-2027", " 950") +
+                                 Record("Cyd", "02-12-2027", "0");
+    // The real month, handed over already, and two days of February played again on a
+    // clock set back to them.
+    const std::string realFebruary = Record("Dee", "02-03-2027", " 5000") + Record("Eve", "02-04-2027", " 300");
+    const std::string replayed = Record("Fay", "02-27-2027", " 260");
+    const struct {
+        const char* what;
+        std::map<std::string, std::string> before;  // besides the visit's files
+        std::map<std::string, std::string> archives;
+        std::string champion;
+        bool noted;  // door.ERR tells of a second hand-over
+    } scenarios[] = {
+        {"the month's first hand-over",
+         {{kPlayerFile, february}, {kChampionFile, "Old Champ\r\n"}},
+         {{"CRAPSUSR.2027-02", february}},
+         PlayerKey("Bob") + "\r\n",
+         false},
+        {"a second hand-over after the clock was set back",
+         {{kPlayerFile, replayed}, {"CRAPSUSR.2027-02", realFebruary}, {kChampionFile, PlayerKey("Dee") + "\r\n"}},
+         {{"CRAPSUSR.2027-02", realFebruary}, {"CRAPSUSR.2027-02.1", replayed}},
+         PlayerKey("Dee") + "\r\n",
+         true},
+    };
+    const std::string jane = EncodeRecord(PlayerRecord{PlayerKey("Jane Caller"), "03-01-2027", 0, " 250"});
+    for (const auto& scenario : scenarios) {
+        for (bool kill : {true, false}) {
+            bool stoppedOnce = false;
+            for (int stop = 1;; ++stop) {
+                SCOPED_TRACE(std::string(scenario.what) + (kill ? ", killed at call " : ", failing at call ") +
+                             std::to_string(stop));
+                TempDir dir;
+                WriteRemoteVisitFiles(dir, "NG");
+                for (const auto& [name, bytes] : scenario.before) dir.Write(name, bytes);
+                dir.Write("SCORES.ANS", "old ansi board");
+                dir.Write("SCORES.TXT", "old plain board");
+
+                int calls = 0;
+                std::string stoppedAt;
+                auto hook = [&](const std::string& call, const std::string& name) {
+                    if (++calls != stop) return 0;
+                    stoppedAt = call + " " + name;
+                    if (kill) ::raise(SIGKILL);
+                    return FileErrorCode(ENOSPC);
+                };
+                auto handOver = [&] {
+                    WatchedPlatform platform(dir.Path(), hook);
+                    platform.clock.Set(2027, 3, 1, 9, 0, 0);
+                    Door door(platform);
+                    door.session.ansiScoreboardFile = "SCORES.ANS";
+                    door.session.plainScoreboardFile = "SCORES.TXT";
+                    try {
+                        MonthlyHandOver(door);
+                    } catch (const VisitEnded&) {
+                    }
+                };
+                bool stopped = false;
+                if (kill) {
+                    pid_t node = ::fork();
+                    if (node == 0) {
+                        handOver();
+                        ::_exit(0);
+                    }
+                    int status = 0;
+                    ::waitpid(node, &status, 0);
+                    stopped = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+                } else {
+                    handOver();
+                    stopped = !stoppedAt.empty();
+                }
+                // Past the last call: the hand-over ran to its end, which the loop has
+                // checked as well by now.
+                if (!stopped) break;
+                stoppedOnce = true;
+
+                ASSERT_EQ(VisitOn(dir, {2027, 3, 1}), ExitStatus::kSysopKick) << dir.Read("door.ERR");
+                EXPECT_EQ(Archives(dir, "2027-02"), scenario.archives);
+                EXPECT_EQ(dir.Read(kChampionFile), scenario.champion);
+                EXPECT_EQ(dir.Read(kPlayerFile), jane);
+                EXPECT_FALSE(dir.Exists("SCORES.ANS"));
+                std::string notes;
+                for (const std::string& line : TextLines(dir.Exists("door.ERR") ? dir.Read("door.ERR") : ""))
+                    if (line.find("second hand-over") != std::string::npos) notes = line;
+                // A disk too full for door.ERR's line loses the line, and only that.
+                if (scenario.noted && !(!kill && stoppedAt == "Append door.ERR")) {
+                    EXPECT_EQ(notes, "VORMISTADE CRAPS: month's archive CRAPSUSR.2027-02.1 holds a second hand-over "
+                                     "of the month 2027-02, whose first is in CRAPSUSR.2027-02; CHAMP.DAT keeps that "
+                                     "one's champion. Was the clock set back?");
+                } else {
+                    EXPECT_EQ(notes, "");
+                }
+            }
+            EXPECT_TRUE(stoppedOnce) << scenario.what;
+        }
+    }
 }
 
 }  // namespace

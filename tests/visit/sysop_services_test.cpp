@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <optional>
 #include <string>
 
 #include "platform/keys.h"
@@ -443,6 +444,66 @@ TEST_F(SysopTest, WithTheShellOffAltDSaysSoOnTheConsoleAndNothingElse) {
     platform.CallerTypes("7\r", 4);
     Prompt();
     EXPECT_EQ(platform.shellRuns, 1);
+}
+
+// Who has Alt+D's shell: the sysop's own test (LOCAL) and a remote visit have it unless
+// CRAPS_SHELL=off; a local visit from a BBS's drop file, where the caller may be the one on
+// the door's standard input, has it only with CRAPS_SHELL=on. F10 stays the sysop's on all.
+TEST(SysopShell, ALocalVisitFromADropFileHasTheShellOnlyWhenTheSysopTurnsItOn) {
+    enum class Visit { kLocalTest, kBbsLocal, kRemote };
+    const char* offLine = "Drop to shell is off (CRAPS_SHELL=off)";
+    const char* localLine = "Drop to shell is off on a BBS's local visit (CRAPS_SHELL=on)";
+    const struct {
+        Visit visit;
+        const char* setting;
+        const char* refusal;  // empty: the shell runs
+    } cases[] = {
+        {Visit::kLocalTest, "", ""},         {Visit::kLocalTest, "on", ""},       {Visit::kLocalTest, "off", offLine},
+        {Visit::kBbsLocal, "", localLine},   {Visit::kBbsLocal, "yes", localLine}, {Visit::kBbsLocal, "on", ""},
+        {Visit::kBbsLocal, " ON ", ""},      {Visit::kBbsLocal, "off", offLine},   {Visit::kRemote, "", ""},
+        {Visit::kRemote, "off", offLine},
+    };
+    for (const auto& c : cases) {
+        const std::string what = std::to_string(static_cast<int>(c.visit)) + " \"" + c.setting + "\"";
+        TempDir folder;
+        FakePlatform fake(folder.Path());
+        Door visit(fake);
+        fake.settings["CRAPS_SHELL"] = c.setting;
+        if (c.visit == Visit::kLocalTest) {
+            SetLocalVisit(visit);
+        } else if (c.visit == Visit::kBbsLocal) {
+            // What ReadDropFile leaves for a local file: local, but no test of the sysop's.
+            visit.session.isLocal = true;
+            visit.session.baudText = "Local";
+            visit.session.callerName = "Jane Caller";
+            visit.session.minutesLeft = "30";
+            visit.session.bbsName = "The Pit";
+        } else {
+            visit.session.callerName = "Jane Caller";
+            visit.session.minutesLeft = "30";
+            visit.session.portName = "COM1";
+            fake.line.Open("COM1:2400,N,8,1,CS,DS,CD");
+            visit.portOpen = true;
+        }
+        StartTimeLimit(visit);
+        ArmSysopKeys(visit);
+        fake.onShell = [] {};
+        fake.PressLocal(kAltDKey, 1);
+        int lines = 0;
+        fake.At(2, [&] {
+            for (int row = 1; row <= 23; ++row) lines += Trimmed(visit.screen().RowText(row)) == c.refusal;
+        });
+        fake.PressLocal(SpecialKey(scan::kF10), 3);
+        std::optional<ExitStatus> status;
+        try {
+            ReadInput(visit, 20, "Your bet? ");
+        } catch (const VisitEnded& ended) {
+            status = ended.status;
+        }
+        EXPECT_EQ(status, ExitStatus::kSysopKick) << what;
+        EXPECT_EQ(fake.shellRuns, *c.refusal == '\0' ? 1 : 0) << what;
+        if (*c.refusal != '\0') EXPECT_EQ(lines, 1) << what;
+    }
 }
 
 struct ShellCase {

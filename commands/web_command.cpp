@@ -1,7 +1,9 @@
-#include "web/web_command.h"
-
-#include "league/league_config.h"
-#include "terminal/exits.h"
+// `craps web [-q] FOLDER`: the boards' page and its data written into FOLDER for the
+// BBS's web server, by cron or after a visit or a league run; never by a visit itself.
+// Both files are replaced whole, so that the web server hands out the old page or the new
+// one, never a part.
+#include "commands/door_commands.h"
+#include "common/errors.h"
 #include "web/web_boards.h"
 #include "web/web_page.h"
 
@@ -17,40 +19,32 @@ std::string Failed(Files& files, int code, const std::string& name) {
            std::to_string(code) + ")";
 }
 
-WebRun Write(Files& files, const LocalTime& now, const std::string& setting, const std::string& folder) {
+}  // namespace
+
+bool TakesWebWords(const std::vector<std::string>& words) { return words.size() == 1 && !words[0].empty(); }
+
+// FOLDER/index.html and FOLDER/scores.json from the door's folder.
+CommandRun RunWeb(CommandContext& context) {
+    Files& files = context.files;
+    const std::string& folder = context.words[0];
     WebBoards boards;
-    WebRead read = ReadWebBoards(files, now, setting, boards);
-    if (read.failure) return {WebStatus::kFailure, read.problem, read.leftOff > 0};
-    if (int failure = files.MakeFolder(folder)) return {WebStatus::kFailure, Failed(files, failure, folder), false};
+    WebRead read = ReadWebBoards(files, context.clock.Now(), context.settings.league, boards);
+    if (read.failure) return {CommandStatus::kFailure, read.problem, read.leftOff > 0};
+    if (int failure = files.MakeFolder(folder)) return {CommandStatus::kFailure, Failed(files, failure, folder), false};
     // The data first: a page never stands beside older data than its own.
     for (const auto& [name, bytes] : {std::pair{std::string(kWebDataFile), WebData(boards)},
                                       std::pair{std::string(kWebPageFile), WebPage(boards)}}) {
         bool inPlace = false;
         const std::string path = folder + "/" + name;
         if (int failure = files.Replace(path, bytes, inPlace))
-            return {WebStatus::kFailure, Failed(files, failure, path), read.leftOff > 0};
+            return {CommandStatus::kFailure, Failed(files, failure, path), read.leftOff > 0};
     }
     std::string line = "wrote " + folder + "/" + kWebPageFile + " and " + kWebDataFile + ": " +
                        Players(boards.own.places.size()) + " this month, " +
                        (boards.league ? Players(boards.league->places.size()) + " in the league table, " : "") +
                        std::to_string(boards.champions.size()) + " past champions";
     if (read.leftOff) line += "; left off " + std::to_string(read.leftOff) + " (see " + kErrorLog + ")";
-    return {WebStatus::kDone, line, read.leftOff > 0};
-}
-
-}  // namespace
-
-WebRun RunWebCommand(Files& files, Clock& clock, const std::string& setting, const std::string& folder) {
-    if (folder.empty()) return {WebStatus::kRefused, kWebUsage, false};
-    LeagueConfigRead league = ReadLeagueConfig(files, setting);
-    if (league.configured && !league.config) return {WebStatus::kRefused, league.problem, false};
-    WebRun run;
-    int failure = files.Kept().WithLock(kWebLockFile, [&] {
-        run = Write(files, clock.Now(), setting, folder);
-        return error::kNone;
-    });
-    if (failure) return {WebStatus::kFailure, Failed(files, failure, kWebLockFile), false};
-    return run;
+    return {CommandStatus::kDone, line, read.leftOff > 0};
 }
 
 }  // namespace craps
