@@ -91,13 +91,13 @@ int WriteTableFiles(Files& files, const LeagueConfig& config, const LeagueTable&
     for (const auto& [name, bytes] : {std::pair{config.ansiTable, AnsiLeagueTable(table)},
                                       std::pair{config.plainTable, PlainLeagueTable(table)}}) {
         if (int failure = files.Replace(name, bytes, inPlace)) {
-            problem = LeagueFailure(failure, "writing the league table file " + name);
+            problem = LeagueFailure(failure, "writing the " + FileProblem(files, {"league table file", name}));
             return failure;
         }
         ShareWithItsFolder(files, name);
     }
     if (int failure = files.Kept().Replace(kLeagueTableFile, EncodeTable(table), inPlace)) {
-        problem = LeagueFailure(failure, std::string("writing the league table file ") + kLeagueTableFile);
+        problem = LeagueFailure(failure, "writing the " + FileProblem(files, {"league table file", kLeagueTableFile, true}));
         return failure;
     }
     ShareWithItsFolder(files.Kept(), kLeagueTableFile);

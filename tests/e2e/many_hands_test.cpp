@@ -257,6 +257,9 @@ TEST(ManyHands, RootsRunTouchesNothingAnotherUsersLinkOrSecondNameLeadsTo) {
         }
         // Whatever it could not do, it did as the BBS's user, and said so.
         EXPECT_NE(ran.find("ran as " + users.bbs + ":" + users.ftn), std::string::npos) << ran;
+        if (std::string(c.command).rfind("web", 0) == 0 && std::string(c.plant).rfind("ln -s", 0) == 0) {
+            EXPECT_NE(ran.find("(a symbolic link of another user, error 52)"), std::string::npos) << ran;
+        }
         std::string log = Capture("cat " + Quote(machine.dir.File("door/door.ERR")) + " 2>/dev/null");
         EXPECT_EQ(log.find("root's own bytes"), std::string::npos) << log;
     }
