@@ -181,6 +181,7 @@ CommandStatus Outbound::UnderBusyFlag(const FtnAddress& to, std::string& problem
     Files& spool = files_.AsWritten();
     BsoPlace place = BsoPlaceOf(to, config_.address.zone);
     std::string folder = config_.outbound + place.zoneFolder;
+    if (!place.zoneFolder.empty()) spool.Confine(folder);
     if (!place.pointFolder.empty()) folder += "/" + place.pointFolder;
     for (const std::string& needed : {config_.outbound + place.zoneFolder, folder})
         if (MakeFolderFor(needed, problem)) return CommandStatus::kFailure;

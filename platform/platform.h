@@ -118,6 +118,11 @@ public:
     // the folder for each name would cost a listing per call. Replace there sweeps no
     // unfinished copies: the caller, who lists the folder once, does.
     virtual Files& AsWritten() { return *this; }
+    // A folder another program keeps that the configuration names (binkd's outbound, a
+    // zone's outbound beside it, an inbound, a member's box): through AsWritten(), no link
+    // below it is ever followed, whoever made it; the folder itself is reached as a sysop's
+    // path is (through root's links and the running user's only).
+    virtual void Confine(const std::string& folder) { (void)folder; }
     // Why the latest call failed, in the machine's words ("No space left on device");
     // empty after a call that did not fail, or failed for a reason of the door's own.
     virtual std::string LastFailureReason() const { return {}; }

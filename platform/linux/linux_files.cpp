@@ -176,6 +176,28 @@ std::string LinuxFiles::LastFailureReason() const {
     return note_->errnoValue ? std::strerror(note_->errnoValue) : "";
 }
 
+void LinuxFiles::Confine(const std::string& folder) {
+    std::string root = folder;
+    while (root.size() > 1 && root.back() == '/') root.pop_back();
+    std::vector<std::string>& confined = sysop_->confined_;
+    if (!root.empty() && std::find(confined.begin(), confined.end(), root) == confined.end()) confined.push_back(root);
+}
+
+PathRules LinuxFiles::RulesFor(const std::string& path, bool followLast) const {
+    PathRules rules{followLast, view_ != View::kAsWritten};
+    if (view_ != View::kAsWritten) return rules;
+    // The parts below the deepest confined folder that holds the path.
+    std::size_t longest = 0;
+    for (const std::string& root : sysop_->confined_)
+        if (root.size() > longest && path.size() > root.size() && path.compare(0, root.size(), root) == 0 &&
+            (path[root.size()] == '/' || root == "/"))
+            longest = root.size();
+    if (longest == 0) return rules;
+    for (std::size_t at = longest; at < path.size(); ++at)
+        if (path[at] != '/' && (at == 0 || path[at - 1] == '/')) ++rules.strictParts;
+    return rules;
+}
+
 LinuxFiles::Note& LinuxFiles::FreshNote() const {
     *note_ = Note{};
     return *note_;
@@ -191,12 +213,15 @@ int LinuxFiles::Locate(const std::string& name, Place& place, bool followLast, b
     std::string path = PathOf(name);
     if (path.empty()) return error::kBadFileName;
     bool refused = false;
-    PathRules rules{followLast, view_ != View::kAsWritten};
-    int failure = FindPlace(path, rules, place, refused, sysop_->folders_.get());
+    int failure = FindPlace(path, RulesFor(path, followLast), place, refused, sysop_->folders_.get());
     if (refusedLink) *refusedLink = refused;
     if (failure == 0) return error::kNone;
     if (refused) {
         note.reason = "a symbolic link another user made is on its way";
+        return error::kBadFileNameOrNumber;
+    }
+    if (failure == ELOOP) {
+        note.reason = "a symbolic link on its way is not followed";
         return error::kBadFileNameOrNumber;
     }
     return Noted(note, failure);
@@ -491,7 +516,7 @@ int LinuxFiles::MakeFolder(const std::string& name) {
     // There already: a folder, or a trusted link to one (a sysop's), and nothing else.
     Place there;
     bool refused = false;
-    if (FindPlace(PathOf(name), PathRules{true, false}, there, refused, sysop_->folders_.get()) == 0) {
+    if (FindPlace(PathOf(name), RulesFor(PathOf(name), true), there, refused, sysop_->folders_.get()) == 0) {
         Descriptor folder{OpenPlaceAsFolder(there)};
         if (folder.fd >= 0) return error::kNone;
     }

@@ -12,6 +12,7 @@ namespace craps {
 
 struct Descriptor;
 struct Place;
+struct PathRules;
 class FolderCache;
 
 // Files in a directory of the machine (the current directory by default). A name is
@@ -37,6 +38,7 @@ public:
     // the folders found are kept for the run (FolderCache), so that a hub's thousands of
     // boxes cost a walk of their paths each, not one a call.
     void ForACommand();
+    void Confine(const std::string& folder) override;
 
     int Read(const std::string& name, std::string& bytes) override;
     int Write(const std::string& name, std::string_view bytes) override;
@@ -84,6 +86,8 @@ private:
     int OpenName(const std::string& name, int flags, Descriptor& file) const;
     void ShareMade(const Place& place, int fd, const struct stat& status) const;
     int TooLarge(std::size_t limit) const;
+    // How a path is taken in this view: below a confined folder, every part as it is.
+    PathRules RulesFor(const std::string& path, bool followLast) const;
 
     std::string directory_;
     std::shared_ptr<Note> note_;
@@ -91,6 +95,7 @@ private:
     LinuxFiles* sysop_ = this;              // the view the other two belong to
     bool shareMade_ = false;                // the sysop's view's, for all three
     std::unique_ptr<FolderCache> folders_;  // the sysop's view's, for all three, in a command
+    std::vector<std::string> confined_;     // the sysop's view's: the folders of Confine
     std::unique_ptr<LinuxFiles> keptView_;  // these two only in the sysop's view
     std::unique_ptr<LinuxFiles> asWrittenView_;
 };

@@ -122,6 +122,7 @@ int FindPlace(const std::string& path, const PathRules& rules, Place& place, boo
     // The holding folder's path as the parts spell it, for the cache.
     std::string key = path[0] == '/' ? "/" : ".";
     for (std::size_t part = 0; part + 1 < rest.size(); ++part) key += (part || path[0] != '/' ? "/" : "") + rest[part];
+    key += "\n" + std::to_string(rules.strictParts);
     Folder at;
     bool walked = false;  // the holding folder reached, and the key is what it stands for
     if (cache && rest.size() > 0) {
@@ -145,7 +146,7 @@ int FindPlace(const std::string& path, const PathRules& rules, Place& place, boo
             if (cache && !walked && at.own.fd >= 0) at.Borrow(cache->Keep(key, std::move(at.own)));
             walked = true;
             if (rules.anyCase && part != "..") part = AnyCase(at.fd, part);
-            if (rules.followLast && FollowLink(at, part, rest, hops, failure, refusedLink)) {
+            if (rules.followLast && rules.strictParts == 0 && FollowLink(at, part, rest, hops, failure, refusedLink)) {
                 if (rest.empty()) rest.push_back(".");
                 continue;
             }
@@ -156,6 +157,7 @@ int FindPlace(const std::string& path, const PathRules& rules, Place& place, boo
             place.leaf = part;
             return 0;
         }
+        if (part == ".." && rest.size() + 1 <= rules.strictParts) return ENOENT;  // no way out from below
         int next = ::openat(at.fd, part.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         if (next >= 0) {
             at.Own(next);
@@ -163,6 +165,13 @@ int FindPlace(const std::string& path, const PathRules& rules, Place& place, boo
         }
         int code = errno;
         if (code != ENOTDIR && code != ELOOP) return code;
+        // The parts left (this one with them) below a folder another program keeps: a
+        // link there is no folder, whoever made it.
+        if (rest.size() + 1 <= rules.strictParts) {
+            struct stat status {};
+            bool link = ::fstatat(at.fd, part.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(status.st_mode);
+            return link ? ELOOP : code;
+        }
         if (!FollowLink(at, part, rest, hops, failure, refusedLink)) return failure ? failure : code;
     }
     place.holder = std::move(at);

@@ -78,6 +78,9 @@ private:
 struct PathRules {
     bool followLast = false;  // a trusted link in the last part leads on (the sysop's own links)
     bool anyCase = false;     // a last part not there as written is looked for without regard to case
+    // How many parts at the path's end are taken as they are, no link followed (those
+    // below a folder another program keeps).
+    std::size_t strictParts = 0;
 };
 
 // Finds path's place, through its parts one at a time; a trusted link on the way is

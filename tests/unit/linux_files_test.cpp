@@ -397,10 +397,14 @@ TEST(LinuxFiles, ALinkAnotherUserMadeIsFollowedNowhereInAPath) {
         bool toFolder;
         const char* name;  // what the door is asked for
         bool asWritten;
+        const char* confined;  // in the door's folder, the folder another program keeps; null for none
+        bool rootsFollowed;    // whether a link of root's leads on
     } cases[] = {
-        {"the sysop's scoreboard", "SCORES.ANS", false, "SCORES.ANS", false},
-        {"a folder on the sysop's path", "text", true, "text/SCORES.ANS", false},
-        {"a folder in binkd's outbound", "craps-league", true, "craps-league/SCORES.ANS", true},
+        {"the sysop's scoreboard", "SCORES.ANS", false, "SCORES.ANS", false, nullptr, true},
+        {"a folder on the sysop's path", "text", true, "text/SCORES.ANS", false, nullptr, true},
+        {"a folder on the way to binkd's", "spool", true, "spool/SCORES.ANS", true, nullptr, true},
+        {"a folder below binkd's outbound", "craps-league", true, "craps-league/SCORES.ANS", true, ".", false},
+        {"binkd's outbound itself", "outb", true, "outb/SCORES.ANS", true, "outb", true},
     };
     for (const auto& c : cases) {
         TempDir door, outside;
@@ -413,6 +417,7 @@ TEST(LinuxFiles, ALinkAnotherUserMadeIsFollowedNowhereInAPath) {
             ASSERT_EQ(::lchown(link.c_str(), owner, owner), 0);
             LinuxFiles sysop(door.Path());
             Files& files = c.asWritten ? sysop.AsWritten() : static_cast<Files&>(sysop);
+            if (c.confined) files.Confine(std::string(c.confined) == "." ? door.Path() : door.File(c.confined));
             bool inPlace = false;
             int replaced = files.Replace(c.name, "the door's bytes", inPlace);
             std::string bytes;
@@ -429,8 +434,9 @@ TEST(LinuxFiles, ALinkAnotherUserMadeIsFollowedNowhereInAPath) {
                 }
                 continue;
             }
-            // Root's own link is the sysop's: followed on the way, and in the sysop's last part.
-            bool followed = c.toFolder || !c.asWritten;
+            // Root's own link is the sysop's: followed on the way, and in the sysop's last part,
+            // but never below a folder another program keeps.
+            bool followed = c.rootsFollowed && (c.toFolder || !c.asWritten);
             EXPECT_EQ(replaced, followed ? error::kNone : error::kBadFileNameOrNumber) << c.what << ", root's link";
             EXPECT_EQ(outside.Read("SCORES.ANS"), followed ? "the door's bytes" : "root's file") << c.what;
         }
