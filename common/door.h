@@ -42,6 +42,13 @@ struct DoorSession {
     bool sysopTest = false;
     bool useAnsi = false;
     bool sendLineFeed = false;
+    // The caller's screen, where the BBS's drop file, the line or the terminal tells it:
+    // columns and rows, 0 while unknown (then the PC's 80 by 25 is drawn).
+    int screenColumns = 0;
+    int screenRows = 0;
+    // The caller reads the screens as lines of words, in reading order (a screen reader or
+    // a braille line): no boxes, no pictures, no clears or cursor moves.
+    bool plainScreens = false;
 };
 
 // The ANSI texts sent to the caller; all empty while ANSI is off.

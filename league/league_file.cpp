@@ -55,7 +55,7 @@ int SplitLines(const std::string& bytes, const std::string& kind, std::size_t li
     std::string header = kMagic + kind;
     std::size_t firstEnd = bytes.find('\n');
     std::string first = bytes.substr(0, firstEnd == std::string::npos ? bytes.size() : firstEnd);
-    if (!first.empty() && first.back() == '\r') first.pop_back();
+    while (!first.empty() && first.back() == '\r') first.pop_back();
     if (first != header) {
         problem = first.rfind("CRAPS-LEAGUE ", 0) == 0 ? "it is a league file of another kind or version (\"" +
                                                               first.substr(0, 40) + "\")"

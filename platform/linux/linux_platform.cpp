@@ -29,6 +29,17 @@ constexpr int kModemLinesMilliseconds = 1000;
 
 }  // namespace
 
+std::optional<int> SleepOfAWait(int milliseconds, Platform::LineWatch watch, const LineAtAWait& line) {
+    if (!line.watched) return milliseconds;
+    // Bytes already read, or a line that hung up, need no waiting: the caller of the wait
+    // looks at them at once.
+    if (line.hungUp || (watch == Platform::LineWatch::kInput && line.bytesRead)) return std::nullopt;
+    // A serial port's carrier may drop without waking poll(): its modem lines are read
+    // again every second. A pty or a socket wakes the wait when it hangs up.
+    if (line.modemLines && (milliseconds < 0 || milliseconds > kModemLinesMilliseconds)) return kModemLinesMilliseconds;
+    return milliseconds;
+}
+
 double LinuxClock::Steady() {
     timespec now{};
     ::clock_gettime(CLOCK_MONOTONIC, &now);
@@ -134,16 +145,14 @@ void LinuxPlatform::Wait(int milliseconds, LineWatch watch) {
     // The door is about to sleep: what it gathered for the caller goes out now.
     line_.Push();
     bool watching = watch != LineWatch::kNothing && line_.Descriptor() >= 0;
-    // Bytes already read, or a line that hung up, need no waiting: the caller of the wait
-    // looks at them at once, and the screen is drawn at the next wait that is a wait.
-    if (watching && (line_.HungUp() || (watch == LineWatch::kInput && line_.HasBuffered()))) {
+    std::optional<int> sleep =
+        SleepOfAWait(milliseconds, watch, {watching, line_.HungUp(), line_.HasBuffered(), line_.HasModemLines()});
+    // No sleep at all: the screen is drawn at the next wait that is a wait.
+    if (!sleep) {
         keysMayWait_ = true;
         return;
     }
-    // A serial port's carrier may drop without waking poll(): its modem lines are read
-    // again every second. A pty or a socket wakes the wait when it hangs up.
-    if (watching && line_.HasModemLines() && (milliseconds < 0 || milliseconds > kModemLinesMilliseconds))
-        milliseconds = kModemLinesMilliseconds;
+    milliseconds = *sleep;
     pollfd watched[3];
     nfds_t count = 0;
     bool keyboard = terminal_.Active();

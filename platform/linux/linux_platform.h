@@ -15,6 +15,19 @@
 
 namespace craps {
 
+// The caller's line as a wait finds it, before it sleeps.
+struct LineAtAWait {
+    bool watched = false;     // the wait looks at the line, and it is open
+    bool hungUp = false;
+    bool bytesRead = false;   // bytes the door read already and has not taken yet
+    bool modemLines = false;  // its carrier is read from modem lines, which poll() does not watch
+};
+
+// How long one wait sleeps in poll(), in milliseconds (-1: until something comes), or
+// nullopt when it must not sleep at all: a line that hung up, or bytes read already for a
+// wait for input. A line with modem lines is read again every second.
+std::optional<int> SleepOfAWait(int milliseconds, Platform::LineWatch watch, const LineAtAWait& line);
+
 class LinuxClock : public Clock {
 public:
     LocalTime Now() override;

@@ -42,8 +42,11 @@ LeagueEntry Entry(const std::string& bank, const std::string& address, const std
 
 // A door's folder as a month of play leaves it: this month's players (a tie at the fifth
 // place running past it, a name that is markup, a name with a code page 437 letter), last
-// month's champion, two archived months (one of them kept twice), a damaged archive, and
-// the league's table as the last receive kept it.
+// month's champion, archived months (October kept twice, the richer copy shown; August
+// kept twice with equal banks, the older copy's champion shown, whose name has an
+// apostrophe and an ampersand), a damaged archive, one whose first record is of another
+// month, a name that is no archive's (a number with a leading zero), and the league's
+// table as the last receive kept it.
 void FillDoorFolder(const TempDir& door, bool withLeague) {
     door.Write("CRAPSUSR.DAT", Record("Ann", "12-01-2026", "900") + Record("<script>alert(1)</script>", "12-02-2026", "500") +
                                    Record("Jos\x82", "12-02-2026", "400") + Record("Bob", "12-03-2026", "300") +
@@ -54,6 +57,10 @@ void FillDoorFolder(const TempDir& door, bool withLeague) {
     door.Write("CRAPSUSR.2026-10", Record("Max", "10-01-2026", "700"));
     door.Write("CRAPSUSR.2026-10.1", Record("Ned", "10-01-2026", "800"));
     door.Write("CRAPSUSR.2026-09", "not a month of players");
+    door.Write("CRAPSUSR.2026-10.01", Record("Uma", "10-01-2026", "5000"));
+    door.Write("CRAPSUSR.2026-08", Record("O'Neil & Co", "08-01-2026", "600"));
+    door.Write("CRAPSUSR.2026-08.1", Record("Pia", "08-02-2026", "600"));
+    door.Write("CRAPSUSR.2026-07", Record("Vic", "06-30-2026", "650"));
     if (!withLeague) return;
     door.Write("league.cfg", "league Test League\nbbs North BBS\naddress 21:1/101\nhub 21:1/100\noutbound " +
                                  door.File("out") + "\ninbound " + door.File("in") + "\n");
@@ -296,9 +303,12 @@ TEST(WebPage, ChromiumShowsEveryBoardInOrderAndANameAsTextAndTheJsonAgrees) {
                                "Test League, December 2026", "#1)", "Quinn", "Hub BBS", "1500", "=2)", "Ann", "North BBS",
                                "900", "=2)", "Rae", "South BBS", "900", "as of 12-22-2026 at 12:00",
                                "Last Month's League Champ:", "Old Timer of South BBS",
-                               "Champions", "November 2026", "Kim", "1200", "October 2026", "Ned", "800", "as of"}));
-    // Below the tie at the fifth place, the month kept twice, the damaged month: none shown.
-    for (const char* absent : {"Gil", "Max", "September"}) EXPECT_EQ(text.find(absent), std::string::npos) << absent;
+                               "Champions", "November 2026", "Kim", "1200", "October 2026", "Ned", "800",
+                               "August 2026", "O'Neil & Co", "600", "as of"}));
+    // Below the tie at the fifth place, the months kept twice, the damaged month, the
+    // month of another's records, the name that is no archive's: none shown.
+    for (const char* absent : {"Gil", "Max", "September", "Pia", "July", "Vic", "Uma"})
+        EXPECT_EQ(text.find(absent), std::string::npos) << absent;
     EXPECT_NE(door.Read("door.ERR").find("CRAPSUSR.2026-09"), std::string::npos);
 
     // The data agrees with the page.
@@ -324,10 +334,47 @@ TEST(WebPage, ChromiumShowsEveryBoardInOrderAndANameAsTextAndTheJsonAgrees) {
     EXPECT_EQ(league["places"][2]["bbs"].text(), "South BBS");
     EXPECT_EQ(league["places"][2]["bank"].text(), "900");
     EXPECT_EQ(league["champion"]["bbs"].text(), "South BBS");
-    ASSERT_EQ(json["pastChampions"].size(), 2u);
+    ASSERT_EQ(json["pastChampions"].size(), 3u);
     EXPECT_EQ(json["pastChampions"][0]["month"].text(), "2026-11");
     EXPECT_EQ(json["pastChampions"][1]["name"].text(), "Ned");
     EXPECT_EQ(json["pastChampions"][1]["bank"].text(), "800");
+    EXPECT_EQ(json["pastChampions"][2]["name"].text(), "O'Neil & Co");
+}
+
+// Without a browser: the files as a web server hands them out. Each month kept shows
+// once, with the champion of its richer copy or, of equal banks, of its older one; an
+// archive of another month's records is left off and told; a name that is no archive's
+// is no archive. No name is markup in the page, nor in the data, which a page may hold
+// inside a script element.
+TEST(WebPage, TheFilesShowEachMonthOnceAndNoNameAsMarkup) {
+    TempDir door;
+    FillDoorFolder(door, true);
+    ASSERT_EQ(RunWeb(door, door.File("site")), 0);
+    const std::string page = door.Read("site/index.html"), data = door.Read("site/scores.json");
+
+    std::optional<Json> json = JsonReader(data).Document();
+    ASSERT_TRUE(json) << data;
+    const std::vector<std::vector<std::string>> champions = {
+        {"2026-11", "Kim", "1200"}, {"2026-10", "Ned", "800"}, {"2026-08", "O'Neil & Co", "600"}};
+    const Json& past = (*json)["pastChampions"];
+    ASSERT_EQ(past.size(), champions.size()) << data;
+    for (std::size_t row = 0; row < champions.size(); ++row) {
+        EXPECT_EQ(past[row]["month"].text(), champions[row][0]);
+        EXPECT_EQ(past[row]["name"].text(), champions[row][1]);
+        EXPECT_EQ(past[row]["bank"].text(), champions[row][2]);
+    }
+    const std::string log = door.Read("door.ERR");
+    EXPECT_NE(log.find("CRAPSUSR.2026-07: record 1 has the date \"06-30-2026\", which is not of 2026-07"),
+              std::string::npos)
+        << log;
+    EXPECT_EQ(log.find("CRAPSUSR.2026-10.01"), std::string::npos) << log;
+
+    EXPECT_EQ(data.find_first_of("<>&"), std::string::npos) << data;
+    EXPECT_NE(data.find("\"\\u003cscript\\u003ealert(1)\\u003c/script\\u003e\""), std::string::npos) << data;
+    EXPECT_NE(data.find("\"O'Neil \\u0026 Co\""), std::string::npos) << data;
+    EXPECT_NE(page.find("&lt;script&gt;alert(1)&lt;/script&gt;"), std::string::npos);
+    EXPECT_NE(page.find("O&#39;Neil &amp; Co"), std::string::npos);
+    for (const char* raw : {"<script>", "O'Neil", "& Co"}) EXPECT_EQ(page.find(raw), std::string::npos) << raw;
 }
 
 // Without a league the page has no league part; without archives no champions.

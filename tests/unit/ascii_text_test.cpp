@@ -43,25 +43,29 @@ TEST(AsciiText, TrimsBlanksAndTellsDigits) {
 }
 
 // Every control byte in the caret form a terminal shows it in, so that two names that
-// differ only in their controls stay apart; code page 437's own characters stay.
-TEST(AsciiText, MakesTextPrintableWithEachControlInCaretForm) {
+// differ only in their controls stay apart; code page 437's own characters stay. Where
+// the text must keep its length (a line of a state file), each control, DEL too, is one
+// stand-in byte instead.
+TEST(AsciiText, MakesTextPrintableWithEachControlInCaretFormOrReplaced) {
     using namespace std::string_literals;
     const struct {
-        std::string text, printable;
+        std::string text, printable, replaced;
     } cases[] = {
-        {"Jane Caller", "Jane Caller"},
-        {"\x1b]52;c;ZXZpbA==\x07", "^[]52;c;ZXZpbA==^G"},  // a clipboard write
-        {"Eve\b\b\x1b[2J", "Eve^H^H^[[2J"},
-        {"\0\x01\x1f\x7f"s, "^@^A^_^?"},
-        {"tab\there\r\n", "tab^Ihere^M^J"},
-        {"\x80\x9a\xb3\xe1\xfe\xff", "\x80\x9a\xb3\xe1\xfe\xff"},  // Ç Ü │ ß ■ and the blank 255
-        {"^[ stays", "^[ stays"},
-        {"", ""},
+        {"Jane Caller", "Jane Caller", "Jane Caller"},
+        {"\x1b]52;c;ZXZpbA==\x07", "^[]52;c;ZXZpbA==^G", "?]52;c;ZXZpbA==?"},  // a clipboard write
+        {"Eve\b\b\x1b[2J", "Eve^H^H^[[2J", "Eve???[2J"},
+        {"\0\x01\x1f\x7f"s, "^@^A^_^?", "????"},
+        {"tab\there\r\n", "tab^Ihere^M^J", "tab?here??"},
+        {"DEL\x7f\x7f", "DEL^?^?", "DEL??"},
+        {"\x80\x9a\xb3\xe1\xfe\xff", "\x80\x9a\xb3\xe1\xfe\xff", "\x80\x9a\xb3\xe1\xfe\xff"},  // Ç Ü │ ß ■ and the blank 255
+        {"^[ stays", "^[ stays", "^[ stays"},
+        {"", "", ""},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(PrintableText(c.text), c.printable) << ::testing::PrintToString(c.text);
         // Made printable once is made printable for good.
         EXPECT_EQ(PrintableText(c.printable), c.printable);
+        EXPECT_EQ(ControlsReplaced(c.text, '?'), c.replaced) << ::testing::PrintToString(c.text);
     }
 }
 

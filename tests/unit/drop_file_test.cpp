@@ -860,8 +860,12 @@ TEST_F(Door32StartUp, ACallerThatTheFileTellsOfIsARemoteVisitWithNoSysopKeyForTh
         std::set<int> sockets;  // open in the door's process
         std::string openText;
         std::string sign;       // what door.ERR says gave the caller away
+        bool ansi = true;       // line 10's emulation: the caller is greeted in ANSI
     } cases[] = {
         {"Synchronet, standard I/O", synchronet, {}, "STDIO:38400,N,8,1,CS,DS,CD", "the speed 38400 on line 3"},
+        {"Synchronet, a caller without ANSI",
+         "0\n-1\n38400\nSynchronet BBS for Linux  Version 3.21a\n5\nJane Caller\nJane Caller\n50\n60\n0\n1\n", {},
+         "STDIO:38400,N,8,1,CS,DS,CD", "the speed 38400 on line 3", false},
         {"Envy, its socket open", envy, {4}, "HANDLE4:38400,N,8,1,CS,DS,CD", "the open socket 4 on line 2"},
         {"Envy, its socket not left open", envy, {}, "STDIO:38400,N,8,1,CS,DS,CD", "the speed 38400 on line 3"},
         {"a socket and no speed", "0\n5\n0\nBBS\n1\nJane Caller\nJane Caller\n10\n60\n1\n1\n", {5},
@@ -890,6 +894,9 @@ TEST_F(Door32StartUp, ACallerThatTheFileTellsOfIsARemoteVisitWithNoSysopKeyForTh
         EXPECT_EQ(fake.line.sent.find("Kicking back"), std::string::npos) << c.what;
         EXPECT_EQ(fake.line.sent.find("dropped to DOS"), std::string::npos) << c.what;
         EXPECT_NE(fake.line.sent.find("Do you wish to use ANSI graphics?"), std::string::npos) << c.what;
+        // The question comes in its colours on a screen cleared as an ANSI terminal clears.
+        EXPECT_EQ(fake.line.sent.find("\x1b[2J\x1b[H") != std::string::npos, c.ansi) << c.what;
+        EXPECT_EQ(fake.line.sent.find("\x1b[") != std::string::npos, c.ansi) << c.what;
         std::string log = folder.Read("door.ERR");
         EXPECT_EQ(log, "VORMISTADE CRAPS: DOOR32.SYS drop file door32.sys says comm type 0, a local visit, but has " +
                            c.sign + ": the visit was taken as a remote caller's, " +

@@ -176,6 +176,57 @@ TEST(LeagueCommands, TheHubMergesAndRefusesMalformedOldAndForeignFilesChangingNo
     ASSERT_EQ(south.Run("send").status, CommandStatus::kDone);
     south.Carry("craps-21-1-102.lgs", hub, "in/21-1-102");
     EXPECT_EQ(hub.Run("merge").line.substr(0, 16), "took 1 standings");
+
+    // Two standings of north's in its box at once, the newer under the name that sorts
+    // first (binkd gave the later arrival another): the older is taken, then the newer
+    // in its place, and neither is refused.
+    std::string sent[2];
+    for (int run = 0; run < 2; ++run) {
+        north.clock.Set(2026, 12, 22, 14 + run, 0, 0);
+        north.dir.Write("CRAPSUSR.DAT", Record("Ann", "12-01-2026", run == 0 ? " 950" : " 990"));
+        ASSERT_EQ(north.Run("send").status, CommandStatus::kDone);
+        sent[run] = north.dir.Read("out/craps-league/craps-21-1-101.lgs");
+    }
+    hub.dir.Write("in/21-1-101/craps-21-1-101.lgs", sent[1]);
+    hub.dir.Write("in/21-1-101/craps-21-1-101.lgs.0", sent[0]);
+    merged = hub.Run("merge");
+    EXPECT_EQ(merged.line.substr(0, 17), "took 2 standings;") << merged.line;
+    EXPECT_FALSE(merged.noteworthy) << merged.line;
+    EXPECT_NE(hub.dir.Read("LEAGUE.TXT").find("BBS 21:1/101                     990\r\n"), std::string::npos)
+        << hub.dir.Read("LEAGUE.TXT");
+}
+
+// What a merge says when its table cannot be queued for every member: a failure outweighs
+// a busy member whichever comes first, and a busy one outweighs those done.
+TEST(LeagueCommands, AMergeTellsTheWorstOfWhatQueueingItsTableMet) {
+    enum Member { kFine, kBusyFlag, kListIsAFolder };
+    const struct {
+        Member north, south;
+        CommandStatus status;
+        int queued;
+    } cases[] = {
+        {kFine, kFine, CommandStatus::kDone, 2},
+        {kBusyFlag, kFine, CommandStatus::kBusy, 1},
+        {kFine, kBusyFlag, CommandStatus::kBusy, 1},
+        {kListIsAFolder, kBusyFlag, CommandStatus::kFailure, 0},
+        {kBusyFlag, kListIsAFolder, CommandStatus::kFailure, 0},
+        {kListIsAFolder, kFine, CommandStatus::kFailure, 1},
+    };
+    for (const auto& c : cases) {
+        Bbs hub("21:1/100", "21:1/101 21:1/102");
+        hub.dir.Write("CRAPSUSR.DAT", Record("Hal", "12-01-2026", " 900"));
+        ::mkdir(hub.dir.File("out").c_str(), 0777);
+        const std::pair<Member, std::string> members[] = {{c.north, "out/00010065"}, {c.south, "out/00010066"}};
+        for (const auto& [member, base] : members) {
+            if (member == kBusyFlag) hub.dir.Write(base + ".bsy", "");
+            if (member == kListIsAFolder) ::mkdir(hub.dir.File(base + ".flo").c_str(), 0777);
+        }
+        CommandRun merged = hub.Run("merge");
+        const std::string what = std::to_string(c.north) + "/" + std::to_string(c.south) + ": " + merged.line;
+        EXPECT_EQ(merged.status, c.status) << what;
+        EXPECT_NE(merged.line.find("queued for " + std::to_string(c.queued) + " of 2 members"), std::string::npos)
+            << what;
+    }
 }
 
 TEST(LeagueCommands, RefusedFilesOfOneNameAreAllKept) {
@@ -238,7 +289,7 @@ TEST(LeagueCommands, StatusTellsEachMembersLastStandingsAndRefusalAndForgetLetsT
 // of its own until it is let go.
 class LockHolder {
 public:
-    explicit LockHolder(const std::string& lockPath) {
+    explicit LockHolder(const std::string& lockPath, int how = LOCK_EX) {
         int ready[2];
         if (::pipe(ready) != 0 || ::pipe(release_) != 0) return;
         child_ = ::fork();
@@ -246,7 +297,7 @@ public:
             ::close(ready[0]);
             ::close(release_[1]);
             int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT, 0644);
-            bool locked = fd >= 0 && ::flock(fd, LOCK_EX) == 0;
+            bool locked = fd >= 0 && ::flock(fd, how) == 0;
             (void)!::write(ready[1], locked ? "L" : "-", 1);
             char byte;
             (void)!::read(release_[0], &byte, 1);  // returns when the test lets go
@@ -274,22 +325,26 @@ private:
 };
 
 // While another run holds the league's lock a command waits: it reads, queues and writes
-// nothing, and does it all once the lock is let go.
+// nothing, and does it all once the lock is let go. Its own hold is one of its own: it
+// waits for a holder that would share the lock too.
 TEST(LeagueCommands, ACommandWaitsForTheLockAnotherRunHolds) {
     const struct {
         const char* command;
         const char* address;
         const char* extra;
         std::vector<std::string> written;  // what the command leaves once it has run
+        int holder;                        // how the other run holds the lock
     } cases[] = {
-        {"send", "21:1/101", "", {"LEAGUE.DAT", "out/00010064.flo", "out/craps-league/craps-21-1-101.lgs"}},
+        {"send", "21:1/101", "", {"LEAGUE.DAT", "out/00010064.flo", "out/craps-league/craps-21-1-101.lgs"}, LOCK_EX},
         {"merge", "21:1/100", "21:1/101",
-         {"LEAGUE.DAT", "LEAGUE.TXT", "LEAGUE.ANS", "LEAGUE.TBL", "out/00010065.flo", "out/craps-league/craps-table.lgt"}},
+         {"LEAGUE.DAT", "LEAGUE.TXT", "LEAGUE.ANS", "LEAGUE.TBL", "out/00010065.flo", "out/craps-league/craps-table.lgt"},
+         LOCK_EX},
+        {"send", "21:1/101", "", {"LEAGUE.DAT", "out/00010064.flo", "out/craps-league/craps-21-1-101.lgs"}, LOCK_SH},
     };
     for (const auto& c : cases) {
         Bbs bbs(c.address, c.extra);
         bbs.dir.Write("CRAPSUSR.DAT", Record("Ann", "12-01-2026", " 900"));
-        LockHolder other(bbs.dir.File("LEAGUE.LCK"));
+        LockHolder other(bbs.dir.File("LEAGUE.LCK"), c.holder);
         ASSERT_TRUE(other.Holding()) << c.command;
 
         std::atomic<bool> returned{false};
@@ -381,6 +436,11 @@ TEST(LeagueCommands, SendsTheSameBoardAsTheWholeFileRankedWhateverTheNamesAtTheC
         // Ranked above the tie at the cut, it becomes the tenth place: nobody at 250 is left.
         {"a higher bank and a later name", {{"A1", "250"}, {"A2", "250"}, {"A3", "250"}, {"A4", "250"},
                                             {"A5", "250"}, {"Moe", "250"}, {"Zara", "251"}, {"Zed", "250"}}},
+        // Banks with a fraction about a last bank with one: 250.7 is above 250.5 whichever
+        // way it is written, 250.25 below it.
+        {"a last bank with a fraction", {{"A1", "250.5"}, {"A2", "250.5"}, {"A3", "250.5"}, {"A4", "250.5"},
+                                         {"A5", "250.5"}, {"Moe", "250.5"}, {"Zed", " 250.7"}, {"Zoe", "250.7"},
+                                         {"Ned", " 250.25"}, {"Lou", "250.25"}, {"Zack", " 250.5"}}},
         {"the last's own bank with an exponent",
          {{"A1", "250"}, {"A2", "250"}, {"A3", "250"}, {"A4", "250"}, {"A5", "250"}, {"Moe", "2.5E+02"},
           {"Zed", " 250"}, {"Ned", " 250"}, {"Zoe", "2.5E+02"}, {"Lou", "2.5E+02"}}},

@@ -185,6 +185,27 @@ TEST(LeagueFile, EveryKindReadsBackAsItWasWritten) {
     ASSERT_EQ(DecodeMemberState(EncodeMemberState(member), memberBack, problem), error::kNone) << problem;
     EXPECT_EQ(memberBack.receivedAt, member.receivedAt);
     EXPECT_EQ(memberBack.receivedMonth, member.receivedMonth);
+
+    // A file that went through a DOS editor, or two of them (CR CR LF), reads as written:
+    // no value keeps a CR of its line's end.
+    for (const char* ends : {"\r\n", "\r\r\n", "\r\r\r\n"}) {
+        auto withEnds = [&](const std::string& bytes) {
+            std::string out;
+            for (char c : bytes) c == '\n' ? out += ends : out += c;
+            return out;
+        };
+        Standings standingsAgain;
+        ASSERT_EQ(DecodeStandings(withEnds(EncodeStandings(standings)), standingsAgain, problem), error::kNone)
+            << problem;
+        EXPECT_EQ(standingsAgain.league, standings.league) << ::testing::PrintToString(ends);
+        EXPECT_EQ(standingsAgain.bbs, standings.bbs) << ::testing::PrintToString(ends);
+        EXPECT_EQ(standingsAgain.players, standings.players) << ::testing::PrintToString(ends);
+        LeagueTable tableAgain;
+        ASSERT_EQ(DecodeTable(withEnds(EncodeTable(table)), tableAgain, problem), error::kNone) << problem;
+        EXPECT_EQ(tableAgain.league, table.league) << ::testing::PrintToString(ends);
+        EXPECT_EQ(tableAgain.places, table.places) << ::testing::PrintToString(ends);
+        EXPECT_EQ(tableAgain.madeAt, table.madeAt) << ::testing::PrintToString(ends);
+    }
 }
 
 TEST(LeagueFile, EveryCutOfAFileIsRefused) {
@@ -238,6 +259,16 @@ TEST(LeagueFile, AFileOutsideTheFormatIsRefusedAndSaysWhy) {
     // An empty line holds no key.
     EXPECT_EQ(DecodeStandings(head + "\nmonth 2026-12\nsequence 5\nend 5\n", standings, problem),
               error::kFileRefused);
+
+    // A table counts its shared places down its rows: rows that are not best first are
+    // no table the hub made.
+    LeagueTable table{"Test League", *ParseFtnAddress("21:1/100"), "2026-12", 7, std::nullopt,
+                      {Player("Ann", "300"), Player("Bob", "1250.5")}, {}, "2026-12-22 12:05"};
+    LeagueTable read;
+    EXPECT_EQ(DecodeTable(EncodeTable(table), read, problem), error::kFileRefused);
+    EXPECT_EQ(problem, "its places are not best first");
+    std::swap(table.places[0], table.places[1]);
+    EXPECT_EQ(DecodeTable(EncodeTable(table), read, problem), error::kNone) << problem;
 }
 
 TEST(LeagueTable, PlacesTheRichestFirstAndTwoOfOneNameOnTwoBbsesApart) {

@@ -3,6 +3,7 @@
 // and written through; a line appended to a full disk is whole or not there at all.
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -11,6 +12,7 @@
 #include <csignal>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -26,10 +28,40 @@
 #include "tests/support/door_fixture.h"
 #include "tests/support/small_disk.h"
 
+// What was put on the disk, as the files' service asked: while a test watches, each
+// fsync() of this program notes what its descriptor stood for at that moment (its path,
+// and a file's size). The real fsync() runs all the same.
+struct Synced {
+    std::string path;
+    long long size = -1;  // -1 for a folder
+};
+std::atomic<std::vector<Synced>*> gSyncWatch{nullptr};
+
+extern "C" int fsync(int fd) {
+    static auto real = reinterpret_cast<int (*)(int)>(::dlsym(RTLD_NEXT, "fsync"));
+    if (std::vector<Synced>* watch = gSyncWatch.load()) {
+        char path[4096];
+        ssize_t length = ::readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), path, sizeof path - 1);
+        struct stat status {};
+        ::fstat(fd, &status);
+        watch->push_back({std::string(path, length > 0 ? static_cast<std::size_t>(length) : 0),
+                          S_ISDIR(status.st_mode) ? -1 : static_cast<long long>(status.st_size)});
+    }
+    return real(fd);
+}
+
 namespace craps::testing {
 namespace {
 
 namespace fs = std::filesystem;
+
+// The fsync() calls made while it lives.
+class SyncWatch {
+public:
+    SyncWatch() { gSyncWatch = &synced; }
+    ~SyncWatch() { gSyncWatch = nullptr; }
+    std::vector<Synced> synced;
+};
 
 TEST(LinuxFiles, WriteReplacesTheWholeContent) {
     const struct {
@@ -512,14 +544,41 @@ TEST(LinuxFiles, AFileCreatedWholeIsAbsentAfterAKillPartWay) {
     const std::string copy = *left.begin();
     EXPECT_EQ(copy.rfind(".CRAPSUSR.1991-02.", 0), 0u) << copy;
 
+    // Young, the copy may be another node's at work on the name: it stays.
+    LinuxFiles files(door.Path());
+    auto whole = [](const Files::PartWriter& write) { return write("whole"); };
+    EXPECT_EQ(files.Kept().CreateNewWhole("CRAPSUSR.1991-02", whole), error::kNone);
+    EXPECT_EQ(NamesIn(door.Path()), (std::set<std::string>{"CRAPSUSR.1991-02", copy}));
+    ASSERT_EQ(std::remove(door.File("CRAPSUSR.1991-02").c_str()), 0);
+
     struct utimbuf longAgo {1000000000, 1000000000};
     ASSERT_EQ(::utime(door.File(copy).c_str(), &longAgo), 0);
-    LinuxFiles files(door.Path());
-    EXPECT_EQ(files.Kept().CreateNewWhole("CRAPSUSR.1991-02",
-                                          [](const Files::PartWriter& write) { return write("whole"); }),
-              error::kNone);
+    EXPECT_EQ(files.Kept().CreateNewWhole("CRAPSUSR.1991-02", whole), error::kNone);
     EXPECT_EQ(NamesIn(door.Path()), std::set<std::string>{"CRAPSUSR.1991-02"});
     EXPECT_EQ(door.Read("CRAPSUSR.1991-02"), "whole");
+}
+
+// What such a file keeps (the month that ended) is often emptied from its only other
+// place right after: a power cut then must not take both. Its bytes are on the disk
+// before it has its name, all of them, and the name before the creation returns.
+TEST(LinuxFiles, AFileCreatedWholeIsOnTheDiskBeforeItHasItsNameAndItsNameAfter) {
+    TempDir door;
+    const std::string folder = fs::canonical(door.Path()).string();
+    LinuxFiles files(door.Path());
+    SyncWatch watch;
+    ASSERT_EQ(files.Kept().CreateNewWhole("CRAPSUSR.1991-02",
+                                          [](const Files::PartWriter& write) {
+                                              if (int failure = write(std::string(5000, 'x'))) return failure;
+                                              return write("the end");
+                                          }),
+              error::kNone);
+    ASSERT_EQ(watch.synced.size(), 2u);
+    const fs::path unfinished = watch.synced[0].path;
+    EXPECT_EQ(unfinished.parent_path().string(), folder);
+    EXPECT_EQ(unfinished.filename().string().rfind(".CRAPSUSR.1991-02.", 0), 0u) << unfinished;
+    EXPECT_EQ(watch.synced[0].size, 5007);
+    EXPECT_EQ(watch.synced[1].path, folder);
+    EXPECT_EQ(watch.synced[1].size, -1);
 }
 
 TEST(LinuxFiles, AFileCreatedWholeOnAFullDiskIsAbsentAndSaysWhy) {

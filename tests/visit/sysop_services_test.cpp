@@ -502,7 +502,9 @@ TEST(SysopShell, ALocalVisitFromADropFileHasTheShellOnlyWhenTheSysopTurnsItOn) {
         }
         EXPECT_EQ(status, ExitStatus::kSysopKick) << what;
         EXPECT_EQ(fake.shellRuns, *c.refusal == '\0' ? 1 : 0) << what;
-        if (*c.refusal != '\0') EXPECT_EQ(lines, 1) << what;
+        if (*c.refusal != '\0') {
+            EXPECT_EQ(lines, 1) << what;
+        }
     }
 }
 
