@@ -121,9 +121,8 @@ void RemoveStaleCopies(int holder, const std::string& prefix) {
         std::string name = entry->d_name;
         if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0) continue;
         struct stat status {};
-        if (::fstatat(listing, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(status.st_mode) &&
-            now - status.st_mtime > 60)
-            ::unlinkat(listing, name.c_str(), 0);
+        if (::fstatat(listing, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) continue;
+        if (S_ISREG(status.st_mode) && now - status.st_mtime > 60) ::unlinkat(listing, name.c_str(), 0);
     }
     ::closedir(names);
 }
@@ -538,7 +537,9 @@ int LinuxFiles::WithRecords(const std::string& name, bool exclusive, const std::
 int LinuxFiles::ReadRecords(const std::string& name, const std::function<int(RecordFile&)>& work) {
     Note& note = FreshNote();
     Descriptor file;
-    if (int failure = OpenName(name, O_RDONLY, file)) return failure;
+    // Never for writing: reading needs only the right to read.
+    int opened = OpenName(name, O_RDONLY, file);
+    if (opened) return opened;
     if (int failure = Lock(file.fd, false, note)) return failure;
     int errnoNote = 0;
     LinuxRecordFile records(file.fd, errnoNote);
@@ -552,8 +553,8 @@ int LinuxFiles::WithLock(const std::string& name, const std::function<int()>& wo
     Descriptor file;
     // A lock wants no right to write: a user who may only read the file takes it too.
     if (int failure = OpenName(name, O_RDONLY | O_CREAT, file)) return failure;
-    if (int failure = Lock(file.fd, true, note)) return failure;
-    return work();
+    int locked = Lock(file.fd, true, note);
+    return locked ? locked : work();
 }
 
 int LinuxFiles::ShareWithFolder(const std::string& name, const std::string& folder) {
