@@ -20,6 +20,13 @@ int RunStartBench();
 int RunWriteCallsBench();
 // System calls per echoed key, beside the plain echo (strace).
 int RunEchoCallsBench();
+// The system calls of the program from its exec to the first byte on the caller's line
+// (strace); -1 when they could not be counted.
+long CallsToFirstByte(const struct Launch& launch, class CallerLine& caller);
+// `craps web` over a large player file and its archives, beside a read of the same files.
+int RunWebBench();
+// Many nodes started at once, each one's time from its start to the menu.
+int RunNodesBench();
 // Peak RSS of a whole visit with a large player file.
 int RunVisitMemoryBench();
 // The month's hand-over's time and peak RSS, beside cp of the file.

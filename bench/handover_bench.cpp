@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "bench/benches.h"
+#include "bench/limits.h"
 #include "bench/measure.h"
 #include "bench/player_files.h"
 #include "bench/pty_door.h"
@@ -105,11 +106,14 @@ int RunHandOverBench() {
         std::printf("%-54s %-26s %10.2f\n", "cp, then sync of the copy (what the door does too)", TimeText(lasting).c_str(),
                     lasting.median / copied.median);
         std::printf("the hand-over beside cp and sync: %.2f\n", handed.median / lasting.median);
+        Record(Limit::kHandOver, handed.median / lasting.median,
+               TimeText(handed.median) + " against " + TimeText(lasting.median) + " at " + Thousands(records) +
+                   " records");
     } catch (const std::exception& failure) {
         std::printf("FAILED: %s\n\n", failure.what());
         return 1;
     }
-    std::printf("Target: the hand-over's peak RSS under 8 MiB, its time within 3x a cp.\n\n");
+    std::printf("Target: the hand-over's peak RSS under 8 MiB, its time within 1.1x a cp and sync.\n\n");
     return 0;
 }
 

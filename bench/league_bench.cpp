@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "bench/benches.h"
+#include "bench/limits.h"
 #include "bench/measure.h"
 #include "bench/player_files.h"
 #include "bench/pty_door.h"
@@ -108,6 +109,12 @@ int ScanTable(long records, int repeats) {
             merge.Add(merged);
             scan.Add(scanned);
         }
+        if (std::string(kind) == "tied") {
+            double ratio = Summarise(send.seconds).median / Summarise(scan.seconds).median;
+            Record(Limit::kSendTied, ratio, TimeText(Summarise(send.seconds).median) + " against " +
+                                                TimeText(Summarise(scan.seconds).median) + " at " +
+                                                Thousands(records) + " records");
+        }
         std::printf("%s:\n", std::string(kind) == "tied" ? "every player at $250" : "banks spread to $500 000");
         PrintRow("  craps league send", send, scan);
         PrintRow("  craps league merge (the hub's own players)", merge, scan);
@@ -117,7 +124,15 @@ int ScanTable(long records, int repeats) {
     return 0;
 }
 
-int ManyMembers(int members, int repeats) {
+// The merge's figures at a hub: the ratio to cat (negative when the merge did not run
+// to its end) and the merge's peak memory.
+struct HubFigures {
+    double ratio = -1;
+    long peakKiB = -1;
+    std::string words;
+};
+
+HubFigures ManyMembers(int members, int repeats) {
     std::printf("merge at a hub of %d members, each with standings in its box, median (interquartile range) of %d runs:\n",
                 members, repeats);
     ScratchDir dir("craps-bench-league-hub");
@@ -133,13 +148,23 @@ int ManyMembers(int members, int repeats) {
     dir.Write("league.cfg", config);
     const std::string month = MonthOfDate(TodayText());
     Figures merge, cat;
+    HubFigures figures;
     for (int repeat = 0; repeat <= repeats; ++repeat) {
         for (int node = 1; node <= members; ++node) {
             std::string name = "in/" + AddressSlug({21, 1, node, 0}) + "/craps-" + AddressSlug({21, 1, node, 0}) + ".lgs";
             dir.Write(name, Standings(node, 1000 + static_cast<std::uint64_t>(repeat), month));
         }
         CommandRun catted = Run("exec cat " + Quoted(dir.Path()) + "/in/*/*.lgs > /dev/null");
-        CommandRun merged = Run("cd " + Quoted(dir.Path()) + " && exec " + Quoted(DoorBinary()) + " league -q merge");
+        CommandRun merged = Run("cd " + Quoted(dir.Path()) + " && exec " + Quoted(DoorBinary()) +
+                                " league -q merge 2> merge-words");
+        if (merged.seconds < 0) {
+            std::string words;
+            std::ifstream said(dir.Path() + "/merge-words");
+            std::getline(said, words);
+            std::printf("the merge did not run to its end at %d members: %s\n\n", members, words.c_str());
+            figures.words = "refused: " + words;
+            return figures;
+        }
         if (repeat == 0) continue;
         merge.Add(merged);
         cat.Add(catted);
@@ -147,8 +172,12 @@ int ManyMembers(int members, int repeats) {
     std::printf("%-58s %-26s %8s %12s\n", "", "time", "vs cat", "peak RSS");
     PrintRow("craps league merge", merge, cat);
     PrintRow("cat of the same inbound files (fork to reaping)", cat, cat);
-    std::printf("Target: within 3x a cat of the same files.\n\n");
-    return 0;
+    std::printf("Target: within 2x a cat of the same files, its memory the same at any number of members.\n\n");
+    figures.ratio = Summarise(merge.seconds).median / Summarise(cat.seconds).median;
+    figures.peakKiB = merge.peakKiB;
+    figures.words = TimeText(Summarise(merge.seconds).median) + " against " + TimeText(Summarise(cat.seconds).median) +
+                    ", peak " + MiB(merge.peakKiB);
+    return figures;
 }
 
 }  // namespace
@@ -165,7 +194,16 @@ int RunLeagueBench() {
     try {
         int repeats = static_cast<int>(EnvironmentNumber("CRAPS_BENCH_REPEATS", 7));
         ScanTable(LargeRecordCount(), repeats);
-        ManyMembers(static_cast<int>(EnvironmentNumber("CRAPS_BENCH_MEMBERS", 500)), repeats);
+        int members = static_cast<int>(EnvironmentNumber("CRAPS_BENCH_MEMBERS", 500));
+        HubFigures small = ManyMembers(members, repeats);
+        Record(Limit::kMerge500, small.ratio, small.words);
+        HubFigures large = ManyMembers(members * 10, std::max(1, repeats / 2));
+        Record(Limit::kMerge5000, large.ratio, large.words);
+        if (small.peakKiB > 0 && large.peakKiB > 0)
+            Record(Limit::kMergeMemory, static_cast<double>(large.peakKiB) / static_cast<double>(small.peakKiB),
+                   MiB(large.peakKiB) + " against " + MiB(small.peakKiB));
+        else
+            Record(Limit::kMergeMemory, -1, "no merge at both sizes");
     } catch (const std::exception& failure) {
         std::printf("FAILED: %s\n\n", failure.what());
         return 1;

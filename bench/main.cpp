@@ -6,7 +6,8 @@
 //
 //   craps_bench              every part (a few minutes)
 //   craps_bench PART...      the parts named: files idle echo odds wakeups start writes
-//                            syscalls rss handover menuwait league
+//                            syscalls rss handover menuwait league web nodes
+//                          and at the end the table of every figure against its anchor
 //
 // Sizes: CRAPS_BENCH_RECORDS (the large player file, 1e6), CRAPS_BENCH_MENU_RECORDS (the
 // nodes' file, 1e5), CRAPS_BENCH_NODES (64), CRAPS_BENCH_REPEATS (starts and hand-overs),
@@ -24,6 +25,7 @@
 #include <vector>
 
 #include "bench/benches.h"
+#include "bench/limits.h"
 
 int main(int argc, char** argv) {
     using namespace craps::bench;
@@ -43,6 +45,8 @@ int main(int argc, char** argv) {
         {"handover", RunHandOverBench},
         {"menuwait", RunMenuWaitBench},
         {"league", RunLeagueBench},
+        {"web", RunWebBench},
+        {"nodes", RunNodesBench},
     };
     std::vector<std::string> wanted(argv + 1, argv + argc);
     for (const std::string& name : wanted) {
@@ -69,5 +73,6 @@ int main(int argc, char** argv) {
         failures += part.second();
         std::fflush(stdout);
     }
+    PrintLimits();
     return failures == 0 ? 0 : 1;
 }

@@ -1,6 +1,7 @@
 // The yardstick of the echo and start figures: a program that opens a pty the way the
-// door opens its line, writes the greeting when it is given one (the least a program can
-// do before its first byte reaches the caller), then sends every byte back as it comes.
+// door opens its line, writes the greeting when it is given one, then sends every byte
+// back as it comes; with --bare, it only opens the line and writes (exec and a write,
+// the least a program can do before its first byte reaches the caller).
 #include <fcntl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -9,6 +10,13 @@
 #include <cstring>
 
 int main(int argc, char** argv) {
+    if (argc == 4 && std::strcmp(argv[1], "--bare") == 0) {
+        // The least a program does for its first byte to reach a caller: the open of the
+        // line and one write, nothing set up. It then waits to be ended.
+        int fd = ::open(argv[2], O_WRONLY | O_NOCTTY);
+        if (fd < 0 || ::write(fd, argv[3], std::strlen(argv[3])) < 0) return 1;
+        for (;;) ::pause();
+    }
     if (argc != 2 && argc != 3) {
         std::fprintf(stderr, "usage: %s PTY [GREETING]\n", argv[0]);
         return 1;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "bench/benches.h"
+#include "bench/limits.h"
 #include "bench/measure.h"
 #include "bench/pty_door.h"
 
@@ -118,28 +119,47 @@ int RunIdleBench() {
 }
 
 int RunEchoBench() {
-    std::printf("Echo over a pty, %d keys each, from the caller's write to the echo read back:\n", kEchoKeys);
+    std::printf("Echo over a pty, %d keys each, from the caller's write to the echo read back, the door and\n"
+                "the plain echo taking turns key by key:\n", kEchoKeys);
+    std::printf("%-44s %-22s %-22s %s\n", "door at the menu prompt", "door median (p99)", "plain median (p99)",
+                "ratio of medians (p99)");
+    const struct {
+        const char* what;
+        Limit limit;
+        bool stdio;
+        bool console;
+    } visits[] = {
+        {"caller on standard I/O", Limit::kEchoStdio, true, false},
+        {"caller on COM1", Limit::kEchoCom1, false, false},
+        {"caller on COM1, the sysop's console drawn", Limit::kEchoConsole, false, true},
+    };
     try {
-        ScratchDir dir("craps-bench-echo");
-        WriteRemoteVisitFiles(dir);
-        CallerLine doorCaller, plainCaller;
-        RunningProgram visit(dir.Path(), "craps.cfg", doorCaller.Name());
-        RemoteToMenu(doorCaller);
-        doorCaller.Forget();
+        for (const auto& visit : visits) {
+            ScratchDir dir("craps-bench-echo");
+            WriteRemoteVisitFiles(dir);
+            CallerLine doorCaller, plainCaller;
+            Launch launch = DoorLaunch(dir.Path(), "craps.cfg", visit.stdio ? "stdio" : doorCaller.Name(), "cp437");
+            if (visit.stdio) launch.stdioLine = doorCaller.Name();
+            else if (!visit.console) launch.stdioLine = "/dev/null";  // no terminal: no console
+            RunningProgram door(launch);
+            RemoteToMenu(doorCaller);
+            doorCaller.Forget();
 
-        PlainEcho echo(plainCaller.Name());
-        AwaitEcho(plainCaller);
+            PlainEcho echo(plainCaller.Name());
+            AwaitEcho(plainCaller);
 
-        std::vector<double> doorTimes, plainTimes;
-        EchoLatencies(doorCaller, plainCaller, doorTimes, plainTimes);
-        Summary door = Summarise(doorTimes), plain = Summarise(plainTimes);
-        std::printf("%-44s median %-10s p99 %-10s\n", "door, remote visit at the menu prompt",
-                    TimeText(door.median).c_str(), TimeText(door.p99).c_str());
-        std::printf("%-44s median %-10s p99 %-10s\n", "plain echo program", TimeText(plain.median).c_str(),
-                    TimeText(plain.p99).c_str());
-        std::printf("%-44s median %.2f      p99 %.2f\n", "ratio door / plain", door.median / plain.median,
-                    door.p99 / plain.p99);
-        std::printf("Target: both ratios at most 2.\n");
+            std::vector<double> doorTimes, plainTimes;
+            EchoLatencies(doorCaller, plainCaller, doorTimes, plainTimes);
+            Summary doorSummary = Summarise(doorTimes), plain = Summarise(plainTimes);
+            std::string doorText = TimeText(doorSummary.median) + " (" + TimeText(doorSummary.p99) + ")";
+            std::string plainText = TimeText(plain.median) + " (" + TimeText(plain.p99) + ")";
+            std::printf("%-44s %-22s %-22s %.2f (%.2f)\n", visit.what, doorText.c_str(), plainText.c_str(),
+                        doorSummary.median / plain.median, doorSummary.p99 / plain.p99);
+            Record(visit.limit, doorSummary.median / plain.median,
+                   TimeText(doorSummary.median) + " against " + TimeText(plain.median) + " (median)");
+            std::fflush(stdout);
+        }
+        std::printf("Target: the medians within 1.1x (1.25x with the console drawn).\n");
     } catch (const std::exception& failure) {
         std::printf("FAILED: %s\n", failure.what());
         return 1;

@@ -57,7 +57,11 @@ CallerLine::~CallerLine() {
     ::close(master_);
 }
 
-void CallerLine::Types(const std::string& bytes) { WriteAll(master_, bytes); }
+void CallerLine::Types(const std::string& bytes) {
+    WriteAll(master_, bytes);
+    ++typed_;
+    typedSinceBytes_ = true;
+}
 
 void CallerLine::ForgetUpTo(std::size_t end) {
     seenTo_ = forgotten_ + static_cast<long long>(end);
@@ -109,6 +113,10 @@ bool CallerLine::Take(int milliseconds, std::size_t most) {
     char block[65536];
     ssize_t got = ::read(master_, block, std::min(most, sizeof block));
     if (got <= 0) return false;
+    double now = Now();
+    if (!typedSinceBytes_ && now - lastBytes_ >= 0.1) ++unprompted_;
+    typedSinceBytes_ = false;
+    lastBytes_ = now;
     received_.append(block, static_cast<std::size_t>(got));
     return true;
 }

@@ -58,6 +58,10 @@ public:
     bool Holds(const std::string& text) const { return received_.find(text) != std::string::npos; }
     // Bytes from the first the line carried to the end of the last text seen.
     long long Offset() const { return seenTo_; }
+    // What a program on the far side had to wake for so far: each write of the caller's,
+    // and each time bytes came after a silence of 100 ms or more with nothing typed since
+    // the last ones (the end of a pause). The fewest wake-ups any program could have.
+    long Occasions() const { return typed_ + unprompted_; }
 
 private:
     void ForgetUpTo(std::size_t end);
@@ -68,6 +72,10 @@ private:
     std::string received_;
     long long forgotten_ = 0;
     long long seenTo_ = 0;
+    long typed_ = 0;
+    long unprompted_ = 0;
+    bool typedSinceBytes_ = false;
+    double lastBytes_ = 0;
 };
 
 // How a program is started. A console is a pty of 80 by 25 held here with

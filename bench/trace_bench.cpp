@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "bench/benches.h"
+#include "bench/limits.h"
 #include "bench/measure.h"
 #include "bench/player_files.h"
 #include "bench/pty_door.h"
@@ -109,6 +110,26 @@ void PrintScreen(const char* title, long bytes, long calls) {
 
 }  // namespace
 
+long CallsToFirstByte(const Launch& launch, CallerLine& caller) {
+    if (!HaveStrace()) return -1;
+    ScratchDir dir("craps-bench-calls");
+    std::string trace = dir.Path() + "/trace";
+    {
+        Traced program(launch, trace, "");
+        if (!caller.Take(10000)) return -1;
+        Pause(0.05);
+        program.End();
+    }
+    std::vector<Call> calls = ReadTrace(trace);
+    std::size_t exec = calls.size();
+    for (std::size_t i = 0; i < calls.size(); ++i) {
+        if (exec == calls.size() && calls[i].name == "execve") exec = i;
+        if (exec < calls.size() && Writes(calls[i]) && calls[i].file == caller.Name() && calls[i].result > 0)
+            return static_cast<long>(i - exec + 1);
+    }
+    return -1;
+}
+
 int RunWriteCallsBench() {
     std::printf("Write calls on the caller's line (strace -f -y -e trace=write,writev,...) of a remote visit on a\n"
                 "pty, screen by screen; beside the fewest calls that carry the bytes at 4 KiB a call.\n");
@@ -127,7 +148,7 @@ int RunWriteCallsBench() {
                                        {"the bet screen"},
                                        {"the throws, to the first bet's result"}};
         Traced door(DoorLaunch(dir.Path(), "craps.cfg", caller.Name(), "cp437"), dir.Path() + "/trace",
-                    "write,writev,pwrite64,sendmsg,sendto");
+                    "write,writev,pwrite64,sendmsg,sendto,poll,ppoll");
         Require(caller.Sees(kAnsiQuestion, 30), "the caller was never asked about ANSI");
         screens[0].endsAt = caller.Offset();
         caller.Types("n\r");
@@ -150,11 +171,31 @@ int RunWriteCallsBench() {
             else break;
         }
         screens[4].endsAt = caller.Offset();
+        Pause(0.5);  // at its next wait: what the end of the run draws is not the bet's
         door.End();
 
         long long sent = 0;
+        // The sysop's screen from the menu on (its start is curses taking the terminal):
+        // its write calls, and its updates, each the writes between two waits, or between
+        // a wait and what the caller is sent next (a wait that a key ends in the moment
+        // before its draw calls poll() no more).
+        long consoleWrites = 0, consoleUpdates = 0, consoleBytes = 0;
+        // Up to the first wait after the bet's result: what follows is the end of the run.
+        bool inUpdate = false, done = false;
         for (const Call& call : ReadTrace(dir.Path() + "/trace")) {
+            if (call.name == "poll" || call.name == "ppoll") {
+                inUpdate = false;
+                done = done || sent >= screens[4].endsAt;
+            }
+            if (!done && Writes(call) && call.file != caller.Name() && call.file.rfind("/dev/pts/", 0) == 0 &&
+                call.result > 0 && sent >= screens[2].endsAt) {
+                ++consoleWrites;
+                consoleBytes += call.result;
+                if (!inUpdate) ++consoleUpdates;
+                inUpdate = true;
+            }
             if (!Writes(call) || call.file != caller.Name() || call.result <= 0) continue;
+            inUpdate = false;
             for (Screen& screen : screens) {
                 if (sent >= screen.endsAt) continue;
                 screen.bytes += call.result;
@@ -173,6 +214,16 @@ int RunWriteCallsBench() {
             if (i == 2) PrintScreen("start to the menu", bytes, calls);
         }
         PrintScreen("start to the first bet's result", bytes, calls);
+        if (consoleUpdates > 0) {
+            double perUpdate = static_cast<double>(consoleWrites) / static_cast<double>(consoleUpdates);
+            std::printf("the sysop's screen, menu to the first bet's result: %ld write calls in %ld updates "
+                        "(%.2f an update), %ld bytes\n", consoleWrites, consoleUpdates, perUpdate, consoleBytes);
+            Record(Limit::kConsoleWrites, perUpdate,
+                   std::to_string(consoleWrites) + " writes in " + std::to_string(consoleUpdates) +
+                       " updates, menu to the first bet's result");
+        } else {
+            Record(Limit::kConsoleWrites, -1, "no write to the sysop's screen was traced");
+        }
     } catch (const std::exception& failure) {
         std::printf("FAILED: %s\n\n", failure.what());
         return 1;

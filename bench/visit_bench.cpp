@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "bench/benches.h"
+#include "bench/limits.h"
 #include "bench/measure.h"
 #include "bench/player_files.h"
 #include "bench/pty_door.h"
@@ -36,6 +37,7 @@ struct BetVisit {
     ProcessCounts idle;   // the sleeping process over the same time
     double seconds = 0;
     ProcessCounts whole;  // the door's whole visit, from its reaping
+    long fewest = 0;      // what any program would have had to wake for over the bets
 };
 
 BetVisit PlayVisit(const std::string& directory, int bets) {
@@ -50,8 +52,10 @@ BetVisit PlayVisit(const std::string& directory, int bets) {
     BetVisit visit;
     ProcessCounts before = CountsOf(door.Pid()), idleBefore = CountsOf(idle.Pid());
     double start = Now();
+    long occasions = caller.Occasions();
     Require(PlayBets(caller, bets), "the bets did not come to an end");
     visit.seconds = Now() - start;
+    visit.fewest = caller.Occasions() - occasions;
     ProcessCounts after = CountsOf(door.Pid()), idleAfter = CountsOf(idle.Pid());
     Require(after.voluntary >= 0 && idleAfter.voluntary >= 0, "the accounting of a process could not be read");
     visit.door.cpu = after.cpu - before.cpu;
@@ -79,7 +83,7 @@ int RunBetWakeUpsBench() {
                 "declined, every pause taken at once; %d visits. Per bet, from the menu's P to the bet prompt\n"
                 "after the last bet; beside `sleep` started at the menu and read over the same seconds.\n",
                 kBets, visits);
-    std::vector<double> wakeUps, cpu, idleWakeUps, idleCpu, seconds, wholeWakeUps, wholeCpu, wholePeak;
+    std::vector<double> wakeUps, cpu, idleWakeUps, idleCpu, seconds, wholeWakeUps, wholeCpu, wholePeak, fewest, ratios;
     try {
         for (int visit = 0; visit < visits; ++visit) {
             ScratchDir dir("craps-bench-bets");
@@ -87,6 +91,8 @@ int RunBetWakeUpsBench() {
             WritePlayerFile(dir.Path() + "/" + kPlayerFile, 1000, TodayText(), 0);
             BetVisit figures = PlayVisit(dir.Path(), kBets);
             wakeUps.push_back(static_cast<double>(figures.door.WakeUps()));
+            fewest.push_back(static_cast<double>(figures.fewest));
+            ratios.push_back(static_cast<double>(figures.door.WakeUps()) / static_cast<double>(std::max(1L, figures.fewest)));
             cpu.push_back(figures.door.cpu);
             idleWakeUps.push_back(static_cast<double>(figures.idle.WakeUps()));
             idleCpu.push_back(figures.idle.cpu);
@@ -102,8 +108,14 @@ int RunBetWakeUpsBench() {
     double wall = Summarise(seconds).median;
     std::printf("%-40s %14s %14s\n", "median of the visits", "door", "sleep");
     double doorWakeUps = Summarise(wakeUps).median, sleepWakeUps = Summarise(idleWakeUps).median;
-    std::printf("%-40s %14s %14s\n", "wake-ups per bet", Figure(doorWakeUps / kBets, "%.0f").c_str(),
-                Figure(sleepWakeUps / kBets, "%.0f").c_str());
+    std::printf("%-40s %14s %14s\n", "wake-ups per bet", Figure(doorWakeUps / kBets, "%.1f").c_str(),
+                Figure(sleepWakeUps / kBets, "%.1f").c_str());
+    double fewestPerBet = Summarise(fewest).median / kBets, ratio = Summarise(ratios).median;
+    std::printf("%-40s %14s %14s\n", "the fewest a bet needs", Figure(fewestPerBet, "%.1f").c_str(), "");
+    std::printf("%-40s %14.2f\n", "wake-ups against the fewest", ratio);
+    Record(Limit::kConsoleWakeUps, ratio,
+           Figure(doorWakeUps / kBets, "%.1f") + " a bet against " + Figure(fewestPerBet, "%.1f") +
+               " (a write of the caller's, or bytes after a pause)");
     std::printf("%-40s %14s %14s\n", "wake-ups a second", Figure(doorWakeUps / wall, "%.1f").c_str(),
                 Figure(sleepWakeUps / wall, "%.1f").c_str());
     std::printf("%-40s %14s %14s\n", "CPU per bet", TimeText(Summarise(cpu).median / kBets).c_str(),
@@ -112,7 +124,7 @@ int RunBetWakeUpsBench() {
     std::printf("%-40s %14.0f   CPU %s   peak RSS %s\n", "whole visit: wake-ups", Summarise(wholeWakeUps).median,
                 TimeText(Summarise(wholeCpu).median).c_str(),
                 MiB(static_cast<long>(Summarise(wholePeak).median)).c_str());
-    std::printf("Target: CPU per bet under 5 ms; at most a few wake-ups per pause, none per millisecond.\n\n");
+    std::printf("Target: CPU per bet under 5 ms; wake-ups at most twice the fewest.\n\n");
     return 0;
 }
 

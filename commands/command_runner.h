@@ -20,9 +20,13 @@
 namespace craps {
 
 // What the environment sets for every command: CRAPS_LEAGUE, the league configuration's
-// file (empty: league.cfg in the door's folder).
+// file (empty: league.cfg in the door's folder); CRAPS_WEB, the folder of the page the
+// night's maintenance writes (empty: none); and who runs the command, for the visit log's
+// line of a change the sysop makes.
 struct CommandSettings {
     std::string league;
+    std::string web;
+    std::string user;
 };
 
 // What a command's work is handed: the door's files, the clock, the settings, its words

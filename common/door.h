@@ -17,6 +17,9 @@ inline constexpr const char* kVersionText = "3.0";
 // What the configuration file and the drop file say about this visit.
 struct DoorSession {
     std::string callerName;
+    // The caller's handle (alias) where the drop file carries one: the name the door files
+    // and shows instead of the real name when the sysop says so (CRAPS_NAME=alias).
+    std::string callerAlias;
     std::string bbsName;
     std::string sysopFirstName;
     std::string sysopLastName;
@@ -89,6 +92,8 @@ struct TerminalState {
     std::string heldReport;
     std::string callerKeys;       // keys decoded and not yet taken
     bool waitingForCaller = false; // a write waits for a caller who takes no bytes
+    // How long a prompt waits for a remote caller's answer (CRAPS_IDLE), in minutes.
+    int idleMinutes = 5;
 };
 
 // The visit's time limit. Times are seconds on the visit's own time line: seconds since
@@ -130,6 +135,7 @@ struct VisitRecord {
     float endBank = 0;  // as the player file holds it
     int betsPlayed = 0;
     bool failureLogged = false;  // the error handler's entry went into door.ERR
+    bool banned = false;         // turned away: the name is on the sysop's ban list
 };
 
 struct Door;

@@ -41,24 +41,13 @@ private:
     std::string name_;
 };
 
-// The month's file as it stands, written through write, and its champion found on the
-// same pass: a block read is looked at and written while it is in the cache.
-// readFailed tells a failure of the player file from one of the archive.
-int CopyAndFindChampion(RecordFile& file, const Files::PartWriter& write, Champion& champion, bool& readFailed) {
-    int writeFailure = error::kNone;
-    int readFailure = ScanRecordBlocks(file, [&](long, std::string_view records) {
+// The month's champion, from a pass over the file before it is copied: a failure here
+// is the player file's, one of the copy after it the archive's.
+int FindChampion(RecordFile& file, Champion& champion) {
+    return ScanRecordBlocks(file, [&](long, std::string_view records) {
         champion.Look(records);
-        writeFailure = write(records);
-        return writeFailure == error::kNone;
+        return true;
     });
-    // A piece shorter than a record at the end is nobody's, but it is the month's too.
-    const std::int64_t whole = static_cast<std::int64_t>(RecordCount(file)) * static_cast<std::int64_t>(kRecordLength);
-    std::string rest;
-    if (!readFailure && !writeFailure)
-        readFailure = file.ReadAt(whole, static_cast<std::size_t>(file.Size() - whole), rest);
-    readFailed = readFailure != error::kNone;
-    if (readFailure || writeFailure) return readFailure ? readFailure : writeFailure;
-    return rest.empty() ? error::kNone : write(rest);
 }
 
 // Whether the archive at name holds the month as the player file holds it, byte for byte,
@@ -111,21 +100,23 @@ struct MonthKept {
 // is the month's archive already, and no second copy is made.
 int KeepMonth(Door& door, RecordFile& file, const std::string& date, Champion& champion, DoorFile& failedFile,
               MonthKept& kept) {
+    champion = Champion();
+    if (int readFailure = FindChampion(file, champion)) {
+        failedFile = PlayerFile();
+        return readFailure;
+    }
     for (int number = 0; number < kArchivesOfAMonth; ++number) {
         failedFile = {"month's archive", ArchiveName(MonthOfDate(date), number), true};
-        champion = Champion();
-        bool readFailed = false;
-        int failure = door.keptFiles().CreateNewWhole(failedFile.name, [&](const Files::PartWriter& write) {
-            return CopyAndFindChampion(file, write, champion, readFailed);
-        });
-        if (readFailed) failedFile = PlayerFile();
         kept.name = failedFile.name;
+        // Every byte of the file, a piece shorter than a record at its end as well.
+        int failure = door.keptFiles().CreateNewCopy(failedFile.name, file);
         if (failure != error::kFileAlreadyExists) return failure;
         // A link or a FIFO in the way is nobody's hand-over: it is passed over, no more.
         if (!door.keptFiles().KindOf(failedFile.name).empty()) continue;
-        bool same = false;
-        readFailed = false;
-        if (int compareFailure = HoldsTheMonth(door, file, failedFile.name, champion, same, readFailed)) {
+        bool same = false, readFailed = false;
+        // The champion is the one found before; the comparison's own is of its pass alone.
+        Champion compared;
+        if (int compareFailure = HoldsTheMonth(door, file, failedFile.name, compared, same, readFailed)) {
             if (readFailed) failedFile = PlayerFile();
             return compareFailure;
         }

@@ -72,6 +72,8 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "binkd, socat")
 # The library packages the built door links against, worked out by dpkg-shlibdeps.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# ncursesw is loaded by name when the sysop's console is shown, out of dpkg-shlibdeps' sight.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libncursesw6 (>= 6.1)")
 # One package of the package's own components.
 set(CPACK_COMPONENTS_ALL games documents package_documents)
 set(CPACK_DEB_COMPONENT_INSTALL ON)

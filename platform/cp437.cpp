@@ -52,6 +52,39 @@ int UnicodeToCp437(char32_t code) {
     return -1;
 }
 
+namespace {
+
+// A valid UTF-8 character at the text's front, its length and its code; 0 when none.
+std::size_t Utf8Character(std::string_view text, char32_t& code) {
+    auto byte = static_cast<unsigned char>(text[0]);
+    std::size_t length = byte < 0x80 ? 1 : byte >= 0xC2 && byte < 0xE0 ? 2 : byte >= 0xE0 && byte < 0xF0 ? 3 : 0;
+    if (length == 0 || text.size() < length) return 0;
+    code = length == 1 ? byte : length == 2 ? byte & 0x1F : byte & 0x0F;
+    for (std::size_t i = 1; i < length; ++i) {
+        auto next = static_cast<unsigned char>(text[i]);
+        if ((next & 0xC0) != 0x80) return 0;
+        code = (code << 6) | (next & 0x3F);
+    }
+    if (length == 3 && code < 0x800) return 0;
+    return length;
+}
+
+}  // namespace
+
+std::string Cp437FromUtf8(std::string_view text) {
+    std::string bytes;
+    for (std::string_view rest = text; !rest.empty();) {
+        char32_t code = 0;
+        std::size_t length = Utf8Character(rest, code);
+        int byte = length ? UnicodeToCp437(code) : -1;
+        if (length == 1) byte = static_cast<int>(code);  // ASCII, controls included, as it is
+        if (byte < 0) return std::string(text);  // not UTF-8, or a character the PC has not
+        bytes += static_cast<char>(byte);
+        rest.remove_prefix(length);
+    }
+    return bytes;
+}
+
 std::string Utf8Of(char32_t code) {
     std::string text;
     if (code < 0x80) {

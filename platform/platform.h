@@ -163,6 +163,9 @@ public:
     // Creates the file only when there is none (kFileAlreadyExists) from what fill writes: it appears whole once fill returns 0, and never in part, nor over another file;
     // it is on the disk, name and all, when the call returns.
     virtual int CreateNewWhole(const std::string& name, const std::function<int(const PartWriter& write)>& fill) = 0;
+    // The same, the new file a copy of every byte of an open record file: the machine
+    // copies them where it can, without passing them through the door.
+    virtual int CreateNewCopy(const std::string& name, RecordFile& from) = 0;
     // The names in a folder, in no order, without "." and "..".
     virtual int List(const std::string& folder, std::vector<std::string>& names) = 0;
     // Gives a file another name in the same file system, only while no file has that name
@@ -241,7 +244,7 @@ enum class ExitStatus : int {
     kRefused = 1,       // a start-up refusal: no argument, configuration or drop file unusable
     kFailure = 2,       // a failure the error handler logged in door.ERR
     kCarrierLost = 3,   // the caller hung up
-    kIdle = 4,          // no key for five minutes
+    kIdle = 4,          // no answer within the idle limit (CRAPS_IDLE, five minutes)
     kTimeUp = 5,        // the caller's time ran out
     kSysopKick = 6,     // the sysop sent the caller back with F10
 };

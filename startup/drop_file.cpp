@@ -5,9 +5,11 @@
 
 #include "common/numbers.h"
 #include "platform/ascii_text.h"
+#include "platform/cp437.h"
 #include "startup/configuration.h"
 #include "startup/entry.h"
 #include "startup/needed_file.h"
+#include "startup/visit_settings.h"
 #include "startup/said_local.h"
 #include "startup/whose_drop_file.h"
 #include "terminal/colour.h"
@@ -145,6 +147,7 @@ DropReading ReadDoorSys(std::string_view bytes, DoorSession& session) {
     // A local caller's file is read to line 19, a remote one's to line 20.
     if (DropReading shortFile = EndsBefore(lines.Count(), lines[1] == "COM0:" ? 19 : 20); shortFile.failure) return shortFile;
     session.callerName = lines[10];
+    session.callerAlias = lines[36];
     session.minutesLeft = lines[19];
     session.minutesField = "line 19";
     if (lines[1] == "COM0:") {
@@ -255,6 +258,7 @@ DropReading ReadDoor32(std::string_view bytes, DoorSession& session) {
     if (DropReading shortFile = EndsBefore(lines.Count(), Trimmed(lines[1]) == "0" ? 9 : 10); shortFile.failure)
         return shortFile;
     session.callerName = lines[6];
+    session.callerAlias = lines[7];
     session.minutesLeft = lines[9];
     session.minutesField = "line 9";
     // The comm type decides who sits at the keyboard, so only the three values the format
@@ -290,6 +294,35 @@ DropReading ReadDoor32(std::string_view bytes, DoorSession& session) {
     reading.ansi = emulation;
     session.lineSettings = kEightBitSettings;
     return reading;
+}
+
+// Where the caller's handle is when the drop file has none of its own: line 4 of the
+// BBSDEV.DRP that BBSDEV_DRP names, when the BBS writes one.
+std::string AliasOfTheBbs(Door& door) {
+    std::string path = door.platform.Setting("BBSDEV_DRP");
+    std::string bytes;
+    if (path.empty() || door.files().ReadAtMost(path, 64 * 1024, bytes) != error::kNone) return {};
+    // The file is UTF-8; the door's names are code page 437.
+    std::vector<std::string> lines = TextLines(bytes);
+    return lines.size() >= 4 ? Cp437FromUtf8(lines[3]) : std::string();
+}
+
+// With CRAPS_NAME=alias the caller is filed and shown under the handle, and a drop file
+// without one stops the visit: the real name must go nowhere.
+DropReading TakeAlias(Door& door, const DropKind& kind) {
+    DoorSession& session = door.session;
+    std::string alias = Trimmed(session.callerAlias);
+    if (alias.empty()) alias = Trimmed(AliasOfTheBbs(door));
+    if (alias.empty()) {
+        std::string where = SameLetters(kind.name, "DOOR.SYS")     ? "on line 36"
+                            : SameLetters(kind.name, "DOOR32.SYS") ? "on line 7"
+                                                                   : "(the format has no place for one)";
+        return Failure(error::kIllegalFunctionCall,
+                       "carries no alias " + where + ", and CRAPS_NAME=alias files callers by their alias; "
+                       "have the BBS write it, name a BBSDEV.DRP in BBSDEV_DRP, or set CRAPS_NAME=real");
+    }
+    session.callerName = alias;
+    return {};
 }
 
 // One kind to a line, as written here: fuzz/CMakeLists.txt builds a fuzz target from each.
@@ -331,6 +364,10 @@ void ReadDropFile(Door& door) {
         RefuseStart(door, FileProblem(door.files(), file, refusal));
 
     DropReading reading = kind->reader(bytes, session);
+    if (reading.failure == error::kNone && FilesAliases(door)) {
+        DropReading alias = TakeAlias(door, *kind);
+        if (alias.failure) reading = alias;
+    }
     // The name goes on both screens, into the scoreboards, the logs and standard error: a
     // BBS that lets a user pick any name must not reach a terminal through it.
     session.callerName = PrintableText(session.callerName);

@@ -38,11 +38,12 @@ struct DropReading {
     } saidLocal;
 };
 
-// Lines 1 to 35 of a line-oriented drop file. Longer files are read to their end, but
-// nothing past line 35 is kept; a line the file does not have is empty.
+// Lines 1 to 52 of a line-oriented drop file (the long DOOR.SYS, whose line 36 is the
+// caller's alias). Longer files are read to their end, but nothing past line 52 is kept;
+// a line the file does not have is empty.
 class DropLines {
 public:
-    static constexpr int kKept = 35;
+    static constexpr int kKept = 52;
     explicit DropLines(std::string_view bytes);
     const std::string& operator[](int number) const { return lines_.at(static_cast<std::size_t>(number - 1)); }
     // How many lines the file has, those past line 35 included.

@@ -1,5 +1,6 @@
 #include "startup/entry.h"
 
+#include "game/ban_list.h"
 #include "game/craps.h"
 #include "game/month_hand_over.h"
 #include "game/player_file.h"
@@ -10,6 +11,7 @@
 #include "startup/main_menu.h"
 #include "startup/modem_port.h"
 #include "startup/opening_screens.h"
+#include "startup/visit_settings.h"
 #include "sysop/arm_keys.h"
 #include "terminal/caller_line.h"
 #include "terminal/colour.h"
@@ -44,6 +46,7 @@ void RunDoor(Door& door, const std::string& argument) {
     door.terminal.foreground = 13;
     door.terminal.background = 0;
 
+    TakeVisitSettings(door);
     if (SameLetters(argument, "LOCAL")) {
         SetLocalVisit(door);
     } else {
@@ -54,6 +57,8 @@ void RunDoor(Door& door, const std::string& argument) {
     ArmSysopKeys(door);
     StartTimeLimit(door);
     SettleCallerCharset(door);
+    // Before anything else of the door: a player the sysop turned away sees one line.
+    TurnAwayIfBanned(door);
 
     AskAnsi(door);
     ShowTitle(door);

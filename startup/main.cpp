@@ -17,7 +17,8 @@
 
 namespace {
 
-// `craps NAME ...` of one of the door's commands without a visit (`league`, `web`): a run
+// `craps NAME ...` of one of the door's commands without a visit (`league`, `web`,
+// `players`, `maintenance`, `reset`): a run
 // for cron, with no caller and no console; none for any other first argument. Quiet, a
 // command prints nothing when all went well, so that cron mails only trouble.
 std::optional<int> RunCommand(const std::vector<std::string>& arguments) {
@@ -34,9 +35,13 @@ std::optional<int> RunCommand(const std::vector<std::string>& arguments) {
     craps::LinuxFiles files;
     files.ForACommand();
     craps::LinuxClock clock;
-    const char* league = std::getenv(craps::kLeagueSetting);
+    auto setting = [](const char* name) {
+        const char* value = std::getenv(name);
+        return std::string(value ? value : "");
+    };
+    const craps::CommandSettings settings{setting(craps::kLeagueSetting), setting("CRAPS_WEB"), craps::UnixUserName()};
     std::optional<craps::CommandOutput> output =
-        craps::RunCommandLine(craps::DoorCommands(), arguments, files, clock, {league ? league : ""});
+        craps::RunCommandLine(craps::DoorCommands(), arguments, files, clock, settings);
     if (!output) return std::nullopt;
     // The line says whom the run became.
     if (!as.said.empty() && !output->text.empty()) output->text.insert(output->text.size() - 1, " (" + as.said + ")");
@@ -50,6 +55,10 @@ constexpr const char* kUsage =
     "       craps LOCAL                a test visit at this terminal\n"
     "       craps league [-q] send|merge|receive|status|forget ADDRESS\n"
     "       craps web [-q] FOLDER      the boards as a web page in FOLDER\n"
+    "       craps players list [--bank] | show NAME | set NAME bank AMOUNT\n"
+    "       craps players rename OLD NEW | delete NAME | ban NAME | unban NAME | bans\n"
+    "       craps maintenance [-q] CONFIGURATION-FILE...   the night's work, for cron\n"
+    "       craps reset --yes CONFIGURATION-FILE...        the month ended now\n"
     "       craps --help | --version\n"
     "The manual page craps(6) has the options, files and exit statuses (man 6 craps);\n"
     "README.md and docs/ in the door's documents (/usr/share/doc/craps) hook it to a BBS.\n";

@@ -14,8 +14,9 @@ namespace craps {
 namespace {
 
 using control::kBackspace, control::kDelete, control::kEnter, control::kEscape;
-// After the chat the interrupted prompt gives the caller this long for an answer.
-constexpr double kAnswerSecondsAfterChat = 240;
+// After the chat the interrupted prompt gives the caller the idle limit less a minute
+// for an answer: four minutes of the five.
+double AnswerSecondsAfterChat(const Door& door) { return IdleLimitSeconds(door) - 60; }
 // How long the chat sleeps when neither side types; the carrier is looked at this often.
 constexpr int kQuietMilliseconds = 100;
 
@@ -100,7 +101,7 @@ void SysopChat(Door& door) {
     // The minutes spent chatting are not the caller's.
     double now = VisitSeconds(door);
     door.clock.visitDeadline = now + chatTimeLeft;
-    terminal.inputDeadline = now + kAnswerSecondsAfterChat;
+    terminal.inputDeadline = now + AnswerSecondsAfterChat(door);
     SendLine(door);
     // A half-typed answer at the interrupted prompt is dropped; it stays on the screens.
     terminal.inputLine.clear();

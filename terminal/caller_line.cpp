@@ -256,7 +256,7 @@ void WaitForTheCallerToRead(Door& door) {
         if (line.Unsent() < unsent) lastTaken = VisitSeconds(door);
         unsent = line.Unsent();
         // A caller who takes nothing for as long as one who types nothing is as idle.
-        if (VisitSeconds(door) - lastTaken > kIdleLimitSeconds) ExitDoor(door, ExitStatus::kIdle);
+        if (VisitSeconds(door) - lastTaken > IdleLimitSeconds(door)) ExitDoor(door, ExitStatus::kIdle);
         if (int failure = line.Flush(kFlushMilliseconds)) HandleError(door, failure, kLineOperation);
         door.platform.WaitForInput(0, false);
     }

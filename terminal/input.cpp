@@ -41,20 +41,40 @@ void SplitAnswers(TerminalState& terminal) {
     terminal.typeAhead += static_cast<char>(kEnter);
 }
 
+// A minute before the idle limit: one line of its own, with a bell, and the answer typed
+// so far again after it, so that the caller goes on where they were.
+void WarnIdleCaller(Door& door) {
+    const std::string lineEnd = door.session.sendLineFeed ? "\r\n" : "\r";
+    door.screen().NewLine();
+    WriteLocal(door, kIdleWarning);
+    door.screen().NewLine();
+    SendToCaller(door, "\x07" + lineEnd + kIdleWarning + lineEnd);
+    WriteLocal(door, door.terminal.inputLine);
+    SendToCaller(door, door.terminal.inputLine);
+}
+
 }  // namespace
 
 std::string ReadInput(Door& door, std::size_t limit, std::string_view prompt) {
     TerminalState& terminal = door.terminal;
     SendText(door, prompt);
     terminal.inputLine.clear();
-    terminal.inputDeadline = VisitSeconds(door) + kIdleLimitSeconds;
+    terminal.inputDeadline = VisitSeconds(door) + IdleLimitSeconds(door);
+    bool warned = false;
 
     for (;;) {
         PollSysopKeys(door);
         if (door.remote() && VisitSeconds(door) > terminal.inputDeadline) {
-            SendNotice(door, std::string("No input in ") + kIdleLimitText +
+            SendNotice(door, "No input in " + std::to_string(terminal.idleMinutes) +
                                  " minutes! You will now be returned to the BBS.");
             ExitDoor(door, ExitStatus::kIdle);
+        }
+        // A chat that ends moves the deadline on, and the warning comes again before it.
+        double warnAt = terminal.inputDeadline - 60;
+        if (warned && VisitSeconds(door) < warnAt) warned = false;
+        if (door.remote() && !warned && VisitSeconds(door) >= warnAt) {
+            warned = true;
+            WarnIdleCaller(door);
         }
         std::optional<Key> key = NextKey(door);
         if (!key) {
@@ -64,7 +84,8 @@ std::string ReadInput(Door& door, std::size_t limit, std::string_view prompt) {
             // first second past the deadline. Nothing else is looked at here (the time
             // limit and the minutes figure wait for the next line written), so a local
             // visit sleeps until a key comes.
-            int milliseconds = door.remote() ? MillisecondsUntil(door, terminal.inputDeadline + 1) : -1;
+            int milliseconds =
+                door.remote() ? MillisecondsUntil(door, warned ? terminal.inputDeadline + 1 : warnAt) : -1;
             door.platform.WaitForInput(milliseconds, door.remote() && door.portOpen);
             continue;
         }

@@ -8,8 +8,12 @@
 
 namespace craps {
 
-inline constexpr const char* kIdleLimitText = "5";
-inline constexpr int kIdleLimitSeconds = 5 * 60;
+// The line a remote caller reads a minute before the idle limit ends the visit.
+inline constexpr const char* kIdleWarning = "You have one minute left to answer, or you will be returned to the BBS.";
+
+// How long a prompt waits for a remote caller, in seconds (CRAPS_IDLE, five minutes unless
+// the sysop sets it).
+inline double IdleLimitSeconds(const Door& door) { return door.terminal.idleMinutes * 60.0; }
 
 // The longest answer any prompt takes.
 inline constexpr std::size_t kLongestAnswer = 255;

@@ -41,6 +41,12 @@ std::string Bank(float bank) {
     return text;
 }
 
+// "five minutes", as a sentence says a small number.
+std::string MinutesInWords(int minutes) {
+    static const char* const kWords[] = {"two", "three", "four", "five", "six", "seven", "eight", "nine", "ten"};
+    return (minutes >= 2 && minutes <= 10 ? kWords[minutes - 2] : std::to_string(minutes)) + " minutes";
+}
+
 }  // namespace
 
 std::string IsoTime(const LocalTime& time) {
@@ -62,7 +68,9 @@ std::string EndOfVisitLine(const Door& door, int status) {
     case static_cast<int>(ExitStatus::kReturned):
         how = local ? "The local test visit ended" : name + " went back to the BBS";
         break;
-    case static_cast<int>(ExitStatus::kRefused): how = "The door refused to start"; break;
+    case static_cast<int>(ExitStatus::kRefused):
+        how = door.visit.banned ? name + " is banned and was turned away" : "The door refused to start";
+        break;
     case static_cast<int>(ExitStatus::kFailure):
         // Said only of an entry that is there: a log that could not take it was named on
         // the line before.
@@ -72,7 +80,9 @@ std::string EndOfVisitLine(const Door& door, int status) {
     case static_cast<int>(ExitStatus::kCarrierLost):
         how = local ? "The visit was stopped by SIGHUP or SIGTERM" : name + " hung up (carrier lost)";
         break;
-    case static_cast<int>(ExitStatus::kIdle): how = name + " typed nothing for five minutes"; break;
+    case static_cast<int>(ExitStatus::kIdle):
+        how = name + " typed nothing for " + MinutesInWords(door.terminal.idleMinutes);
+        break;
     case static_cast<int>(ExitStatus::kTimeUp): how = name + "'s time ran out"; break;
     case static_cast<int>(ExitStatus::kSysopKick):
         how = local ? "The sysop ended the local test visit (F10)" : "The sysop sent " + name + " back to the BBS (F10)";
@@ -96,12 +106,25 @@ std::string VisitLogLine(const Door& door, const LocalTime& end, int status) {
         visit.playerFound ? Bank(visit.startBank) : "",
         visit.playerFound ? Bank(visit.endBank) : "",
         std::to_string(visit.betsPlayed),
-        EndWord(status),
+        status == static_cast<int>(ExitStatus::kRefused) && visit.banned ? "banned" : EndWord(status),
         std::to_string(status),
     };
     std::string text = Field(fields[0]);
     for (std::size_t i = 1; i < std::size(fields); ++i) text += "\t" + Field(fields[i]);
     return text;
+}
+
+std::string SysopLogLine(const LocalTime& now, const std::string& command, const std::string& user,
+                         const std::string& change) {
+    return IsoTime(now) + "\t" + command + "\t" + ControlsReplaced(user, '?') + "\t" + ControlsReplaced(change, ' ');
+}
+
+int LogSysopChange(Files& files, const LocalTime& now, const std::string& command, const std::string& user,
+                   const std::string& change) {
+    int failure = files.Kept().Append(kVisitLog, SysopLogLine(now, command, user, change) + "\n");
+    // A run as root leaves the log to the folder's owner, whose nodes append to it.
+    if (!failure) files.Kept().ShareWithFolder(kVisitLog, ".");
+    return failure;
 }
 
 void RecordVisitEnd(Door& door) {

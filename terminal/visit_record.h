@@ -19,6 +19,14 @@ void RecordVisitEnd(Door& door);
 // that ends now with the exit status.
 std::string EndOfVisitLine(const Door& door, int status);
 std::string VisitLogLine(const Door& door, const LocalTime& end, int status);
+// The visit log's line for a change the sysop made with a command without a visit: the
+// time, the command, the Unix user, what changed; tab-separated as the visits' lines are.
+std::string SysopLogLine(const LocalTime& now, const std::string& command, const std::string& user,
+                         const std::string& change);
+// Appends it to CRAPS.LOG, handed to the folder's owner; the append's failure, or 0.
+int LogSysopChange(Files& files, const LocalTime& now, const std::string& command, const std::string& user,
+                   const std::string& change);
+
 // A local time as ISO 8601 with its offset from UTC: 2026-12-22T10:15:02+01:00.
 std::string IsoTime(const LocalTime& time);
 

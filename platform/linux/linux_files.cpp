@@ -444,7 +444,7 @@ int LinuxFiles::CreateNew(const std::string& name, std::string_view bytes) {
     return WriteAll(file.fd, bytes, note);
 }
 
-int LinuxFiles::CreateNewWhole(const std::string& name, const std::function<int(const PartWriter& write)>& fill) {
+int LinuxFiles::CreateWholeAt(const std::string& name, const std::function<int(int fd)>& fill) {
     Note& note = FreshNote();
     Place place;
     if (int failure = Locate(name, place)) return failure;
@@ -459,7 +459,7 @@ int LinuxFiles::CreateNewWhole(const std::string& name, const std::function<int(
     if (fresh.fd < 0) return Noted(note, errno);
     ::fchmod(fresh.fd, CreationMode());
     if (IsKeptView() && sysop_->shareMade_ && ::fstat(fresh.fd, &status) == 0) ShareMade(place, fresh.fd, status);
-    int failure = fill([&](std::string_view bytes) { return WriteAll(fresh.fd, bytes, note); });
+    int failure = fill(fresh.fd);
     // On the disk before it has its name, and the name on the disk before the call
     // returns: what such a file keeps (the month that ended) is often emptied from its
     // only other place right after, and a power cut must not take both.
@@ -473,6 +473,62 @@ int LinuxFiles::CreateNewWhole(const std::string& name, const std::function<int(
     if (holder.fd >= 0) ::fsync(holder.fd);
     RemoveStaleCopies(place.holder.fd, "." + place.leaf + ".");
     return error::kNone;
+}
+
+int LinuxFiles::CreateNewWhole(const std::string& name, const std::function<int(const PartWriter& write)>& fill) {
+    return CreateWholeAt(name, [&](int fd) {
+        return fill([&](std::string_view bytes) { return WriteAll(fd, bytes, *note_); });
+    });
+}
+
+namespace {
+
+// The count first bytes of from written to to.
+int CopyFileBytes(int from, int to, std::int64_t count, Note& note) {
+    // In the kernel where the file systems allow it (no pass through user space, or a
+    // shared extent); where they do not (another file system, an old kernel, a file that
+    // is no regular one there), read and written.
+    off_t offset = 0;
+    bool inKernel = true;
+    std::string block;
+    while (offset < count) {
+        std::size_t left = static_cast<std::size_t>(count - offset);
+        if (inKernel) {
+            ssize_t copied = ::copy_file_range(from, &offset, to, nullptr, left, 0);
+            if (copied > 0) continue;
+            if (copied == 0) break;  // the file ended sooner
+            if (errno == EINTR) continue;
+            if (errno != EXDEV && errno != ENOSYS && errno != EINVAL && errno != EOPNOTSUPP && errno != EBADF)
+                return Noted(note, errno);
+            inKernel = false;
+        }
+        block.resize(std::min<std::size_t>(left, std::size_t{1} << 20));
+        ssize_t got = ::pread(from, block.data(), block.size(), offset);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return Noted(note, errno);
+        if (got == 0) break;
+        if (int failure = WriteAll(to, std::string_view(block.data(), static_cast<std::size_t>(got)), note))
+            return failure;
+        offset += got;
+    }
+    return error::kNone;
+}
+
+}  // namespace
+
+int LinuxFiles::CreateNewCopy(const std::string& name, RecordFile& from) {
+    auto* open = dynamic_cast<LinuxRecordFile*>(&from);
+    std::int64_t size = from.Size();
+    return CreateWholeAt(name, [&](int fd) {
+        if (open != nullptr) return CopyFileBytes(open->Descriptor(), fd, size, *note_);
+        std::string bytes;
+        for (std::int64_t at = 0; at < size; at += static_cast<std::int64_t>(bytes.size())) {
+            if (int failure = from.ReadAt(at, std::size_t{1} << 20, bytes)) return failure;
+            if (bytes.empty()) break;
+            if (int failure = WriteAll(fd, bytes, *note_)) return failure;
+        }
+        return static_cast<int>(error::kNone);
+    });
 }
 
 int LinuxFiles::List(const std::string& folder, std::vector<std::string>& names) {

@@ -50,6 +50,7 @@ public:
     int ReadAtMost(const std::string& name, std::size_t limit, std::string& bytes) override;
     int CreateNew(const std::string& name, std::string_view bytes) override;
     int CreateNewWhole(const std::string& name, const std::function<int(const PartWriter& write)>& fill) override;
+    int CreateNewCopy(const std::string& name, RecordFile& from) override;
     int List(const std::string& folder, std::vector<std::string>& names) override;
     int Rename(const std::string& from, const std::string& to) override;
     int MakeFolder(const std::string& name) override;
@@ -86,6 +87,9 @@ private:
     int OpenName(const std::string& name, int flags, Descriptor& file) const;
     void ShareMade(const Place& place, int fd, const struct stat& status) const;
     int TooLarge(std::size_t limit) const;
+    // Creates the file at name only when there is none, from what fill writes on its
+    // descriptor: see CreateNewWhole.
+    int CreateWholeAt(const std::string& name, const std::function<int(int fd)>& fill);
     // How a path is taken in this view: below a confined folder, every part as it is.
     PathRules RulesFor(const std::string& path, bool followLast) const;
 

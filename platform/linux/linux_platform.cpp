@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pwd.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -144,6 +145,7 @@ void LinuxPlatform::Wait(int milliseconds, LineWatch watch) {
     TakeConsole();
     // The door is about to sleep: what it gathered for the caller goes out now.
     line_.Push();
+    bool sent = line_.TakeSent();
     bool watching = watch != LineWatch::kNothing && line_.Descriptor() >= 0;
     std::optional<int> sleep =
         SleepOfAWait(milliseconds, watch, {watching, line_.HungUp(), line_.HasBuffered(), line_.HasModemLines()});
@@ -176,10 +178,12 @@ void LinuxPlatform::Wait(int milliseconds, LineWatch watch) {
         }
         return EndIfSignalled() || ready != 0;
     };
-    if (milliseconds != 0 && terminal_.Stale()) {
+    // The sysop's screen is drawn in one write, and only when a cell or the cursor changed.
+    if (terminal_.Stale() && milliseconds != 0 && sent && watch == LineWatch::kInput) {
         // Asleep a moment before drawing: bytes written to a pty (the echo of the key a
         // caller just typed) go on their way only once this process leaves the CPU, so
         // drawing the sysop's screen first would hold them back for as long as it takes.
+        // Only a prompt has a caller waiting on them: a pause draws at once.
         bool over = wait(kSettleMilliseconds);
         terminal_.Render();
         if (over) return;
@@ -245,6 +249,19 @@ void LinuxPlatform::RunShell() {
 
 // Kept until the end of the run, when the terminal is the sysop's again.
 void LinuxPlatform::Warn(std::string_view text) { warnings_.emplace_back(text); }
+
+std::string UnixUserName() {
+    uid_t user = ::getuid();
+    std::string name = std::to_string(user);
+    struct passwd entry {};
+    struct passwd* found = nullptr;
+    std::vector<char> buffer(16384);
+    if (::getpwuid_r(user, &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr)
+        name = found->pw_name;
+    const char* sudoUser = std::getenv("SUDO_USER");
+    if (user == 0 && sudoUser != nullptr && *sudoUser != '\0') name += std::string(" (sudo from ") + sudoUser + ")";
+    return name;
+}
 
 std::string LinuxPlatform::Setting(const std::string& name) {
     const char* value = std::getenv(name.c_str());

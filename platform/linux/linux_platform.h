@@ -28,6 +28,11 @@ struct LineAtAWait {
 // wait for input. A line with modem lines is read again every second.
 std::optional<int> SleepOfAWait(int milliseconds, Platform::LineWatch watch, const LineAtAWait& line);
 
+// Who runs this process, for the log of a sysop's change: the login name of the real user
+// id (its number when it has none), and under sudo the user who ran sudo as well
+// ("root (sudo from jane)").
+std::string UnixUserName();
+
 class LinuxClock : public Clock {
 public:
     LocalTime Now() override;

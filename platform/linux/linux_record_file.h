@@ -17,6 +17,8 @@ class LinuxRecordFile : public RecordFile {
 public:
     // The descriptor stays the caller's; a failure's errno is noted in note.
     LinuxRecordFile(int fd, int& note) : fd_(fd), note_(note) {}
+    // The open file, for a copy the machine makes without the door (copy_file_range).
+    int Descriptor() const { return fd_; }
 
     std::int64_t Size() override;
     int ReadAt(std::int64_t offset, std::size_t count, std::string& bytes) override;

@@ -63,7 +63,10 @@ bool SameFile(int a, int b) {
 }
 
 // A tty of the process's own session: /dev/tty reaches it under a name of its own.
-bool IsControllingTerminal(int fd) { return ::isatty(fd) && ::tcgetsid(fd) == ::getsid(0); }
+bool IsControllingTerminal(int fd) {
+    pid_t session = ::tcgetsid(fd);  // fails on anything but a tty
+    return session >= 0 && session == ::getsid(0);
+}
 
 // tcsetattr on a tty the door shares with a BBS that runs it in the background must not
 // stop the door with SIGTTOU; blocked, the signal is not sent at all.
@@ -245,9 +248,16 @@ int LinuxSerialLine::Adopt(int readFd, int writeFd) {
 
 bool LinuxSerialLine::Reaches(int descriptor) const {
     if (fd_ < 0) return false;
+    struct stat other {};
+    if (::fstat(descriptor, &other) != 0) return false;  // no open file: nothing reached
+    // Each of the line's descriptors once (one serves both ways on most lines).
     for (int fd : {fd_, writeFd_}) {
-        if (SameFile(fd, descriptor)) return true;
+        struct stat line {};
+        if (::fstat(fd, &line) == 0 && line.st_dev == other.st_dev && line.st_ino == other.st_ino &&
+            line.st_rdev == other.st_rdev)
+            return true;
         if (IsControllingTerminal(fd) && IsControllingTerminal(descriptor)) return true;
+        if (writeFd_ == fd_) break;
     }
     return false;
 }
@@ -358,6 +368,7 @@ int LinuxSerialLine::WriteWaiting() {
                               : ::write(writeFd_, pending_.data(), pending_.size());
         if (written > 0) {
             pending_.erase(0, static_cast<std::size_t>(written));
+            sent_ = true;
             continue;
         }
         if (written < 0 && errno == EINTR) continue;

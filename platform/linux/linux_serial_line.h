@@ -42,6 +42,12 @@ public:
     int Write(std::string_view bytes) override;
     int Push() override;
     std::size_t Unsent() const override { return blocked_ ? pending_.size() : 0; }
+    // Whether bytes went to the caller since the last time it was asked.
+    bool TakeSent() {
+        bool sent = sent_;
+        sent_ = false;
+        return sent;
+    }
     int Flush(int milliseconds) override;
     std::uint8_t ModemStatus() override;
     std::uint8_t ModemControl() override;
@@ -114,6 +120,7 @@ private:
     // some of it.
     std::string pending_;
     bool blocked_ = false;
+    bool sent_ = false;
     // Sockets are read and sent to with MSG_DONTWAIT, whatever mode the BBS gave them.
     bool readSocket_ = false;
     bool writeSocket_ = false;

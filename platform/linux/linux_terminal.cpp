@@ -1,17 +1,13 @@
 #include "platform/linux/linux_terminal.h"
 
-#define NCURSES_WIDECHAR 1
 #include <fcntl.h>
 #include <langinfo.h>
-#include <ncursesw/curses.h>
-#include <ncursesw/term.h>
-// terminfo names its capabilities as macros; these two are names of the door's too.
-#undef columns
-#undef lines
+#include <poll.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cctype>
 #include <clocale>
 #include <csignal>
@@ -20,6 +16,7 @@
 #include <cwchar>
 
 #include "platform/cp437.h"
+#include "platform/linux/curses_library.h"
 
 namespace craps {
 
@@ -36,15 +33,15 @@ constexpr std::uint8_t kLetterScan[26] = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36
 constexpr const char* kFallbackType = "xterm-256color";
 
 // Whether terminfo has the terminal type.
-bool Known(const char* type, int descriptor) {
+bool Known(const CursesLibrary& c, const char* type, int descriptor) {
     int failure = 0;
-    TERMINAL* saved = cur_term;
-    if (setupterm(type, descriptor, &failure) != OK) {
-        set_curterm(saved);
+    TERMINAL* saved = *c.cur_term;
+    if (c.setupterm(type, descriptor, &failure) != OK) {
+        c.set_curterm(saved);
         return false;
     }
-    del_curterm(cur_term);
-    set_curterm(saved);
+    c.del_curterm(*c.cur_term);
+    c.set_curterm(saved);
     return true;
 }
 
@@ -69,7 +66,7 @@ std::string LinuxTerminal::ChooseType(int descriptor) {
     std::string passedOver;
     for (const Candidate& candidate : candidates) {
         if (candidate.type == nullptr || *candidate.type == '\0') continue;
-        if (Known(candidate.type, descriptor)) {
+        if (Known(*c_, candidate.type, descriptor)) {
             if (!passedOver.empty())
                 note_ = passedOver + "; the sysop's screen was drawn as " + candidate.type;
             return candidate.type;
@@ -96,113 +93,199 @@ bool LinuxTerminal::Start(int descriptor) {
         out_ = writer >= 0 ? ::fdopen(writer, "w") : nullptr;
         if (in_ == nullptr || out_ == nullptr) return false;
     }
+    // The console's library is loaded now, the first time a console is shown.
+    std::string problem;
+    c_ = Curses(problem);
+    if (c_ == nullptr) {
+        note_ = "the sysop's screen was kept in memory only: " + problem;
+        return false;
+    }
+    const CursesLibrary& c = *c_;
     std::setlocale(LC_ALL, "");
     // The box characters need a Unicode terminal; a sysop's locale of plain C is taken as
     // the UTF-8 one that every current terminal speaks.
     if (!UsesUtf8()) std::setlocale(LC_CTYPE, "C.UTF-8");
     std::string type = ChooseType(::fileno(out_));
-    if (newterm(type.c_str(), out_, in_) == nullptr) return false;
+    if (c.newterm(type.c_str(), out_, in_) == nullptr) return false;
     input_ = ::fileno(in_);
     active_ = true;
     // Raw: no key of the sysop's is a terminal control (flow control, quit, suspend).
-    raw();
-    noecho();
-    nonl();
-    keypad(stdscr, TRUE);
-    nodelay(stdscr, TRUE);
-    set_escdelay(25);
-    intrflush(stdscr, FALSE);
+    c.raw();
+    c.noecho();
+    c.nonl();
+    c.keypad(*c.stdscr, TRUE);
+    c.nodelay(*c.stdscr, TRUE);
+    c.set_escdelay(25);
+    c.intrflush(*c.stdscr, FALSE);
     // A draw is always finished: curses would otherwise look at the keyboard every few
     // lines, a system call each, and stop drawing when a key is there, leaving a screen
     // that the door, having handed it over, would not draw again until it changes.
-    typeahead(-1);
-    if (has_colors()) {
-        start_color();
+    c.typeahead(-1);
+    if (c.has_colors()) {
+        c.start_color();
         hasColours_ = true;
-        manyColours_ = COLORS >= 16 && COLOR_PAIRS >= 128;
-        int foregrounds = manyColours_ ? 16 : 8;
-        for (int background = 0; background < 8; ++background)
-            for (int foreground = 0; foreground < foregrounds; ++foreground) {
-                short pair = static_cast<short>(background * foregrounds + foreground);
-                if (pair == 0 || pair >= COLOR_PAIRS) continue;  // pair 0 is the terminal's own
-                short curses = static_cast<short>(kCursesColour[foreground & 7] + (foreground >= 8 ? 8 : 0));
-                init_pair(pair, curses, kCursesColour[background]);
-            }
+        manyColours_ = *c.COLORS >= 16;
     }
+    auto capability = [&c](const char* name) -> std::string {
+        char* text = c.tigetstr(name);
+        return text == nullptr || text == reinterpret_cast<char*>(-1) ? std::string() : std::string(text);
+    };
+    strings_.moveTo = capability("cup");
+    strings_.normal = capability("sgr0");
+    strings_.bold = capability("bold");
+    strings_.reverse = capability("rev");
+    strings_.foreground = capability("setaf");
+    strings_.background = capability("setab");
+    strings_.hide = capability("civis");
+    strings_.show = capability("cnorm");
+    strings_.clear = capability("clear");
+    strings_.wrapsAtLastCell = c.tigetflag("am") > 0 && c.tigetflag("xenl") <= 0;
+    if (strings_.foreground.empty() || strings_.background.empty()) hasColours_ = manyColours_ = false;
+    // Curses takes the terminal (its own screen, keypad mode) in a write of its own; every
+    // draw after that is the door's, one write each.
+    CursesRefresh();
     Render(true);
     return true;
 }
 
-LinuxTerminal::~LinuxTerminal() { Shutdown(); }
-
-short LinuxTerminal::PairFor(int foreground, int background) const {
-    if (!hasColours_) return 0;
-    if (manyColours_) return static_cast<short>(background * 16 + foreground);
-    return static_cast<short>(background * 8 + (foreground & 7));
+void LinuxTerminal::CursesRefresh() {
+    // Nothing of curses' own screen is drawn (the door's draw clears the terminal and
+    // draws all of it next): only what curses sends to take the terminal goes out.
+    const CursesLibrary& c = *c_;
+    c.wtouchln(*c.stdscr, 0, *c.LINES, 0);
+    c.wtouchln(*c.newscr, 0, *c.LINES, 0);
+    c.clearok(*c.curscr, FALSE);
+    c.clearok(*c.newscr, FALSE);
+    c.wrefresh(*c.stdscr);
+    shownColour_ = -1;
+    shownCursor_ = -1;
 }
+
+LinuxTerminal::~LinuxTerminal() { Shutdown(); }
 
 bool LinuxTerminal::Stale() const {
     return active_ && !suspended_ && console_.Screen().Version() != drawnVersion_;
 }
 
 void LinuxTerminal::Render(bool force) {
-    if (!active_ || suspended_) return;
+    if (Compose(force) > 0) Send();
+}
+
+void LinuxTerminal::AddColour(std::string& out, int colour) {
+    if (colour == shownColour_) return;
+    int foreground = colour & 0x0F, background = (colour >> 4) & 0x07;
+    bool bold = foreground >= 8 && !manyColours_;
+    bool reverse = !hasColours_ && background != 0;
+    int shownForeground = shownColour_ & 0x0F, shownBackground = (shownColour_ >> 4) & 0x07;
+    bool shownBold = shownColour_ >= 0 && shownForeground >= 8 && !manyColours_;
+    bool shownReverse = shownColour_ >= 0 && !hasColours_ && shownBackground != 0;
+    // What cannot be turned off alone goes with everything else, and is set again.
+    if (shownColour_ < 0 || (shownBold && !bold) || (shownReverse && !reverse)) {
+        out += strings_.normal;
+        shownColour_ = -1;
+        shownBold = shownReverse = false;
+    }
+    if (bold && !shownBold) out += strings_.bold;
+    if (reverse && !shownReverse) out += strings_.reverse;
+    if (hasColours_) {
+        int curses = kCursesColour[foreground & 7] + (foreground >= 8 && manyColours_ ? 8 : 0);
+        int shownCurses = kCursesColour[shownForeground & 7] + (shownForeground >= 8 && manyColours_ ? 8 : 0);
+        if (shownColour_ < 0 || curses != shownCurses) out += c_->tiparm(strings_.foreground.c_str(), curses);
+        if (shownColour_ < 0 || background != shownBackground)
+            out += c_->tiparm(strings_.background.c_str(), kCursesColour[background]);
+    }
+    shownColour_ = colour;
+}
+
+std::size_t LinuxTerminal::Compose(bool force) {
+    composed_.clear();
+    if (!active_ || suspended_) return 0;
     const ScreenModel& screen = console_.Screen();
-    ScreenWindow window = WindowFor(LINES, COLS, screen.Row());
+    ScreenWindow window = WindowFor(*c_->LINES, *c_->COLS, screen.Row());
     if (window != window_) {
         // Another part of the screen shows, or it stands elsewhere: all of it is drawn.
         window_ = window;
         force = true;
-        erase();
     }
-    if (!force && screen.Version() == drawnVersion_) return;
+    if (!force && screen.Version() == drawnVersion_) return 0;
     drawnVersion_ = screen.Version();
-    if (window.tooSmall) {
-        erase();
-        mvaddnstr(0, 0, kTerminalTooSmall, COLS);
-        refresh();
-        return;
+    std::string& out = composed_;
+    auto moveTo = [&](int row, int column) { out += c_->tiparm(strings_.moveTo.c_str(), row - 1, column - 1); };
+    if (force) {
+        // From a blank screen, white on black where the terminal shows colours, as the
+        // cells past the screen's 80 columns stay.
+        shownColour_ = -1;
+        AddColour(out, 0x07);
+        out += strings_.clear;
+        drawnValid_ = false;
     }
-    // Only the cells that changed since the last draw are handed to curses: the door
-    // draws after every key a caller types, and most keys change one cell.
-    bool everything = force || !drawnValid_;
+    if (window.tooSmall) {
+        moveTo(1, 1);
+        out.append(kTerminalTooSmall, std::min<std::size_t>(std::strlen(kTerminalTooSmall), static_cast<std::size_t>(*c_->COLS)));
+        drawnValid_ = false;
+        return out.size();
+    }
+    // Only the cells that changed since the last draw go out: the door draws after every
+    // key a caller types, and most keys change one cell. A run of changed cells is one
+    // move and its glyphs; the cursor is moved only where a run starts.
+    bool everything = !drawnValid_;
     drawnValid_ = true;
     for (int row = 1; row <= ScreenModel::kRows; ++row) {
         int shownAt = window.TerminalRow(row);
         if (shownAt == 0) continue;
+        int at = 0;  // the column the terminal's cursor stands at on this row, 0 when elsewhere
         for (int column = 1; column <= window.columns; ++column) {
             const ScreenModel::Cell& cell = screen.At(row, column);
             ScreenModel::Cell& drawn = drawn_[static_cast<std::size_t>((row - 1) * ScreenModel::kColumns + column - 1)];
             if (!everything && drawn.glyph == cell.glyph && drawn.colour == cell.colour) continue;
+            // The bottom right cell of a terminal that scrolls when it is written stays blank.
+            if (shownAt == *c_->LINES && column == *c_->COLS && strings_.wrapsAtLastCell) continue;
             drawn = cell;
-            int foreground = cell.colour & 0x0F;
-            int background = (cell.colour >> 4) & 0x07;
-            attr_t attributes = A_NORMAL;
-            if (!manyColours_ && foreground >= 8) attributes |= A_BOLD;
-            if (!hasColours_ && background != 0) attributes |= A_REVERSE;
-            wchar_t text[2] = {static_cast<wchar_t>(Cp437ToUnicode(cell.glyph)), L'\0'};
-            cchar_t character;
-            setcchar(&character, text, attributes, PairFor(foreground, background), nullptr);
-            // The bottom right cell cannot be added without scrolling; insert it instead.
-            if (shownAt == LINES && column == COLS)
-                mvins_wch(shownAt - 1, column - 1, &character);
-            else
-                mvadd_wch(shownAt - 1, column - 1, &character);
+            if (at != column) moveTo(shownAt, column);
+            AddColour(out, cell.colour);
+            out += Utf8Of(Cp437ToUnicode(cell.glyph));
+            at = column + 1;
         }
     }
     int cursorAt = window.TerminalRow(screen.Row());
-    curs_set(screen.CursorVisible() && cursorAt != 0 ? 1 : 0);
-    if (cursorAt != 0) move(cursorAt - 1, std::min(screen.Column(), window.columns) - 1);
-    refresh();
+    int cursor = screen.CursorVisible() && cursorAt != 0 ? 1 : 0;
+    if (out.empty() && cursor == shownCursor_ && cursorAt == cursorRow_ && screen.Column() == cursorColumn_)
+        return 0;
+    if (cursor != shownCursor_) out += cursor ? strings_.show : strings_.hide;
+    shownCursor_ = cursor;
+    if (cursorAt != 0) moveTo(cursorAt, std::min(screen.Column(), window.columns));
+    cursorRow_ = cursorAt;
+    cursorColumn_ = screen.Column();
+    return out.size();
+}
+
+void LinuxTerminal::Send() {
+    if (composed_.empty() || !active_ || suspended_) return;
+    WriteOut(composed_);
+    composed_.clear();
+}
+
+void LinuxTerminal::WriteOut(std::string_view bytes) {
+    int fd = ::fileno(out_);
+    while (!bytes.empty()) {
+        ssize_t written = ::write(fd, bytes.data(), bytes.size());
+        if (written < 0 && errno == EINTR) continue;
+        if (written < 0 && errno == EAGAIN) {
+            pollfd ready{fd, POLLOUT, 0};
+            if (::poll(&ready, 1, 1000) > 0) continue;
+        }
+        if (written <= 0) return;  // a terminal that is gone: the door goes on without it
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
 }
 
 void LinuxTerminal::Resize() {
     if (!active_ || suspended_) return;
     winsize size{};
     if (::ioctl(::fileno(out_), TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0 &&
-        (size.ws_row != LINES || size.ws_col != COLS))
-        resize_term(size.ws_row, size.ws_col);
-    clearok(curscr, TRUE);
+        (size.ws_row != *c_->LINES || size.ws_col != *c_->COLS))
+        c_->resize_term(size.ws_row, size.ws_col);
+    CursesRefresh();
     window_ = ScreenWindow{};
     window_.columns = -1;  // no window yet: the next draw draws all
     Render(true);
@@ -211,8 +294,8 @@ void LinuxTerminal::Resize() {
 std::string LinuxTerminal::ColouredRow(int row) const {
     const ScreenModel& screen = console_.Screen();
     std::string out;
-    auto capability = [](const char* name) -> const char* {
-        char* text = tigetstr(name);
+    auto capability = [this](const char* name) -> const char* {
+        char* text = c_->tigetstr(name);
         return text == nullptr || text == reinterpret_cast<char*>(-1) ? nullptr : text;
     };
     const char* foreground = capability("setaf");
@@ -230,8 +313,8 @@ std::string LinuxTerminal::ColouredRow(int row) const {
             if (normal != nullptr) out += normal;
             if (fore >= 8 && !manyColours_ && bold != nullptr) out += bold;
             int foreColour = kCursesColour[fore & 7] + (fore >= 8 && manyColours_ ? 8 : 0);
-            out += tiparm(foreground, foreColour);
-            out += tiparm(background, kCursesColour[(cell.colour >> 4) & 7]);
+            out += c_->tiparm(foreground, foreColour);
+            out += c_->tiparm(background, kCursesColour[(cell.colour >> 4) & 7]);
         }
         out += Utf8Of(Cp437ToUnicode(cell.glyph));
     }
@@ -243,7 +326,7 @@ void LinuxTerminal::PumpKeys() {
     if (!active_ || suspended_) return;
     for (;;) {
         wint_t code = 0;
-        int status = get_wch(&code);
+        int status = c_->wget_wch(*c_->stdscr, &code);
         if (status == ERR) return;
         DecodeKey(status, static_cast<unsigned int>(code));
     }
@@ -279,7 +362,7 @@ void LinuxTerminal::DecodeKey(int status, unsigned int code) {
     if (code == control::kEscape) {
         // Alt+letter reaches a terminal as ESC and the letter; a lone ESC is the ESC key.
         wint_t next = 0;
-        int nextStatus = get_wch(&next);
+        int nextStatus = c_->wget_wch(*c_->stdscr, &next);
         if (nextStatus == OK && next < 128 && std::isalpha(static_cast<int>(next))) {
             std::uint8_t shift = std::isupper(static_cast<int>(next)) ? kAltFlag | kShiftFlags : kAltFlag;
             console_.FeedKey(SpecialKey(kLetterScan[std::tolower(static_cast<int>(next)) - 'a'], shift));
@@ -302,16 +385,27 @@ void LinuxTerminal::DecodeKey(int status, unsigned int code) {
     if (pc > 0) console_.FeedKey(CharacterKey(static_cast<std::uint8_t>(pc)));
 }
 
+void LinuxTerminal::Restore() {
+    // Curses did not draw what the door drew: the colours and a hidden cursor are the
+    // door's to give back.
+    std::string out = strings_.normal;
+    if (shownCursor_ != 1) out += strings_.show;
+    WriteOut(out);
+    shownColour_ = -1;
+    shownCursor_ = -1;
+}
+
 void LinuxTerminal::Suspend() {
     if (!active_ || suspended_) return;
-    def_prog_mode();
-    endwin();
+    Restore();
+    c_->def_prog_mode();
+    c_->endwin();
     suspended_ = true;
 }
 
 void LinuxTerminal::Resume() {
     if (!active_ || !suspended_) return;
-    reset_prog_mode();
+    c_->reset_prog_mode();
     suspended_ = false;
     // The terminal may have changed its size meanwhile.
     Resize();
@@ -319,7 +413,10 @@ void LinuxTerminal::Resume() {
 
 void LinuxTerminal::Shutdown() {
     if (!active_) return;
-    if (!suspended_) endwin();
+    if (!suspended_) {
+        Restore();
+        c_->endwin();
+    }
     active_ = false;
     suspended_ = false;
 }

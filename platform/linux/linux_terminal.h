@@ -4,11 +4,14 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 #include "platform/console.h"
 #include "platform/screen_window.h"
 
 namespace craps {
+
+struct CursesLibrary;
 
 // The sysop's terminal through ncursesw: mirrors the screen model (code page 437 as
 // Unicode, the PC colours) in a window that fits the terminal's size, and turns the
@@ -33,10 +36,12 @@ public:
     int InputDescriptor() const { return active_ ? input_ : -1; }
     // The stream the terminal is drawn on, for what the platform itself writes there.
     std::FILE* Output() const { return out_; }
-    // Draws the model when it changed since the last draw (or when forced).
+    // Draws the model when it changed since the last draw (or when forced): the rows that
+    // changed, status rows and cursor with them, in one write.
     void Render(bool force = false);
     // Whether the model changed since the last draw.
     bool Stale() const;
+
     // Hands every key typed so far to the console.
     void PumpKeys();
     // Gives the terminal back in its normal mode (for the shell, or at the end).
@@ -52,11 +57,24 @@ public:
     void Shutdown();
 
 private:
+    // The draw Render makes, kept for Send: its length, 0 when the change left every
+    // cell and the cursor as drawn (nothing is then sent).
+    std::size_t Compose(bool force);
+    // Writes what Compose made, in one write.
+    void Send();
     void DecodeKey(int status, unsigned int code);
-    short PairFor(int foreground, int background) const;
     std::string ChooseType(int descriptor);
+    // The terminal's strings for a cell's colour, from what the terminal shows now.
+    void AddColour(std::string& out, int colour);
+    void WriteOut(std::string_view bytes);
+    // The terminal's normal colours and cursor, before curses gives it back.
+    void Restore();
+    // Curses' own pending output (its start, a new size) sent, with its view of the
+    // screen, which the door's draws leave alone, in step.
+    void CursesRefresh();
 
     Console& console_;
+    const CursesLibrary* c_ = nullptr;  // loaded at Start
     int input_ = -1;
     std::FILE* in_ = nullptr;
     std::FILE* out_ = nullptr;
@@ -65,7 +83,18 @@ private:
     bool manyColours_ = false;
     bool hasColours_ = false;
     std::uint64_t drawnVersion_ = ~std::uint64_t{0};
-    // The cells as last handed to curses, so that a draw touches only what changed.
+    // The terminal's strings, taken once at the start (empty when it has none).
+    struct Strings {
+        std::string moveTo, normal, bold, reverse, foreground, background, hide, show, clear;
+        bool wrapsAtLastCell = false;  // writing the last cell of the last row scrolls
+    } strings_;
+    // The terminal's colour and cursor as the last draw left them: -1 when unknown.
+    int shownColour_ = -1;
+    int shownCursor_ = -1;
+    int cursorRow_ = 0;
+    int cursorColumn_ = 0;
+    std::string composed_;
+    // The cells as last drawn, so that a draw touches only what changed.
     std::array<ScreenModel::Cell, ScreenModel::kColumns * ScreenModel::kRows> drawn_{};
     bool drawnValid_ = false;
     ScreenWindow window_;

@@ -39,7 +39,7 @@ std::string Trimmed(std::string text) {
 }  // namespace
 
 DoorProcess::DoorProcess(const std::string& directory, const std::string& argument, bool withCaller, int columns,
-                         int rows)
+                         int rows, const std::vector<std::string>& settings)
     : directory_(directory) {
     std::string pattern = (std::filesystem::temp_directory_path() / "craps-harness-XXXXXX").string();
     if (::mkdtemp(pattern.data()) != nullptr) state_ = pattern;
@@ -61,6 +61,7 @@ DoorProcess::DoorProcess(const std::string& directory, const std::string& argume
             environment = " -e CRAPS_COM1=" + std::string(name);
         }
     }
+    for (const std::string& setting : settings) environment += " -e " + Quote(setting);
     // The terminal's modes are kept before and after, to prove the door gives them back.
     std::string command = "cd " + Quote(directory) + " && stty -g > " + Quote(StateFile("modes-before")) + "; " +
                           Quote(CRAPS_BINARY) + " " + Quote(argument) + "; echo $? > " +

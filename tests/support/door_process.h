@@ -12,9 +12,10 @@ namespace craps::testing {
 class DoorProcess {
 public:
     // Starts the door in directory with the argument, in a pane of the size. With a
-    // caller, COM1 is a pty whose far side the test holds.
+    // caller, COM1 is a pty whose far side the test holds. settings are NAME=VALUE for the
+    // door's environment, as a BBS's door command sets them.
     DoorProcess(const std::string& directory, const std::string& argument, bool withCaller = true,
-                int columns = 80, int rows = 25);
+                int columns = 80, int rows = 25, const std::vector<std::string>& settings = {});
     ~DoorProcess();
     DoorProcess(const DoorProcess&) = delete;
     DoorProcess& operator=(const DoorProcess&) = delete;

@@ -85,6 +85,13 @@ int WatchedFiles::CreateNewWhole(const std::string& name, const std::function<in
     if (int failure = hook_("CreateNewWhole done", name)) return failure;
     return result;
 }
+int WatchedFiles::CreateNewCopy(const std::string& name, RecordFile& from) {
+    if (int failure = hook_("CreateNewCopy", name)) return failure;
+    // The copy reads from through its own calls, which a watched record file watches.
+    int result = inner_.CreateNewCopy(name, from);
+    if (int failure = hook_("CreateNewCopy done", name)) return failure;
+    return result;
+}
 int WatchedFiles::List(const std::string& folder, std::vector<std::string>& names) {
     CRAPS_WATCHED("List", folder, List(folder, names));
 }

@@ -35,6 +35,7 @@ public:
     int ReadAtMost(const std::string& name, std::size_t limit, std::string& bytes) override;
     int CreateNew(const std::string& name, std::string_view bytes) override;
     int CreateNewWhole(const std::string& name, const std::function<int(const PartWriter& write)>& fill) override;
+    int CreateNewCopy(const std::string& name, RecordFile& from) override;
     int List(const std::string& folder, std::vector<std::string>& names) override;
     int Rename(const std::string& from, const std::string& to) override;
     int MakeFolder(const std::string& name) override;

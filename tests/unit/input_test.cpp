@@ -100,6 +100,50 @@ TEST_F(InputTest, AnIdleCallerIsSentBackAfterFiveMinutesFromThePrompt) {
     EXPECT_EQ(sent.find("Closing"), std::string::npos);
 }
 
+// The sysop's idle limit, and one line a minute before it ends the visit: a bell, the
+// warning on a line of its own, then what was typed so far again, on both sides.
+TEST_F(InputTest, TheIdleLimitIsTheSysopsAndTheCallerIsWarnedAMinuteBeforeIt) {
+    const struct {
+        int minutes;
+        const char* typed;  // before the warning, at 10 seconds
+        double answerAt;    // seconds after the prompt that Enter comes, or -1 for never
+        bool warned;
+    } cases[] = {
+        {5, "", -1, true},
+        {2, "ab", -1, true},
+        {3, "p", 119, false},  // a second before the warning
+        {3, "p", 121, true},   // and a second after it: the answer goes on
+        {60, "", -1, true},
+    };
+    const std::string warning = std::string("\x07\r\n") + kIdleWarning + "\r\n";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.minutes) + " minutes, Enter at " + std::to_string(c.answerAt));
+        StartRemoteVisit(false, "120");
+        door.terminal.idleMinutes = c.minutes;
+        if (*c.typed) platform.CallerTypes(c.typed, 10);
+        if (c.answerAt >= 0) platform.CallerTypes("\r", c.answerAt);
+        const double start = platform.clock.Seconds();
+        std::string answer;
+        std::optional<ExitStatus> ended = RunToEnd([&] { answer = Answer(); });
+        const std::string sent = TakeSent();
+        const std::size_t warnedAt = sent.find(warning);
+        EXPECT_EQ(warnedAt != std::string::npos, c.warned) << sent;
+        if (c.answerAt >= 0) {
+            EXPECT_EQ(ended, std::nullopt);
+            EXPECT_EQ(answer, c.typed);
+            if (c.warned) {
+                EXPECT_EQ(sent.substr(warnedAt + warning.size()), std::string(c.typed) + "\r\n");
+            }
+            continue;
+        }
+        ASSERT_EQ(ended, ExitStatus::kIdle);
+        EXPECT_EQ(platform.clock.Seconds() - start, c.minutes * 60 + 1);
+        EXPECT_EQ(sent, std::string(c.typed) + warning + c.typed + "No input in " + std::to_string(c.minutes) +
+                            " minutes! You will now be returned to the BBS.\r");
+        EXPECT_NE(screen().RowText(screen().Row() - 2).find(kIdleWarning), std::string::npos);
+    }
+}
+
 // A prompt sleeps until the next thing it acts on: a key, a byte from the caller, or the
 // idle limit; it does not wake every second to look at the clock.
 TEST_F(InputTest, APromptSleepsUntilAKeyOrTheIdleLimit) {
@@ -112,7 +156,7 @@ TEST_F(InputTest, APromptSleepsUntilAKeyOrTheIdleLimit) {
     } cases[] = {
         {"a caller who answers after four minutes", false, 240, 1, 240},
         {"a sysop who answers a local prompt after three hours", true, 3 * 3600.0, 1, 3 * 3600.0},
-        {"a caller who never answers", false, -1, 1, 301},
+        {"a caller who never answers: woken once more, for the warning", false, -1, 2, 301},
     };
     for (const auto& c : cases) {
         door.session.isLocal = c.local;

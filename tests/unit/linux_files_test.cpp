@@ -19,6 +19,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <functional>
 #include <set>
 #include <string>
@@ -579,6 +580,74 @@ TEST(LinuxFiles, AFileCreatedWholeIsOnTheDiskBeforeItHasItsNameAndItsNameAfter) 
     EXPECT_EQ(watch.synced[0].size, 5007);
     EXPECT_EQ(watch.synced[1].path, folder);
     EXPECT_EQ(watch.synced[1].size, -1);
+}
+
+// A copy made from an open record file holds every byte of it, whether the kernel copies
+// them (the same file system), or they are read and written (from another one, which
+// copy_file_range refuses, or from a file the machine has no descriptor of); it appears
+// whole and on no name that is taken.
+class BytesInMemory : public RecordFile {
+public:
+    explicit BytesInMemory(std::string bytes) : bytes_(std::move(bytes)) {}
+    std::int64_t Size() override { return static_cast<std::int64_t>(bytes_.size()); }
+    int ReadAt(std::int64_t offset, std::size_t count, std::string& bytes) override {
+        bytes = bytes_.substr(static_cast<std::size_t>(std::min<std::int64_t>(offset, Size())), count);
+        return error::kNone;
+    }
+    int WriteAt(std::int64_t, std::string_view) override { return error::kPathAccess; }
+
+private:
+    std::string bytes_;
+};
+
+TEST(LinuxFiles, ACopyOfAnOpenFileHoldsEveryByteOfIt) {
+    std::string large;
+    for (int i = 0; large.size() < (3u << 20) + 5; ++i) large += static_cast<char>('a' + i % 26) + std::to_string(i);
+    bool otherFileSystem = fs::is_directory("/dev/shm") && ::access("/dev/shm", W_OK) == 0;
+    const struct {
+        const char* what;
+        std::string bytes;
+        bool fromMemory;
+        bool fromOtherFileSystem;
+        bool nameTaken;
+    } cases[] = {
+        {"an empty file", "", false, false, false},
+        {"records and a short piece", std::string(59 * 3, 'r') + "piece", false, false, false},
+        {"more than a few blocks", large, false, false, false},
+        {"from another file system", large, false, true, false},
+        {"from a file in memory", large, true, false, false},
+        {"to a name that is taken", "new", false, false, true},
+    };
+    for (const auto& c : cases) {
+        if (c.fromOtherFileSystem && !otherFileSystem) continue;
+        TempDir door;
+        std::string sourceFolder = door.Path();
+        if (c.fromOtherFileSystem) {
+            std::string pattern = "/dev/shm/craps-copy-XXXXXX";
+            ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+            sourceFolder = pattern;
+        }
+        std::ofstream(sourceFolder + "/CRAPSUSR.DAT", std::ios::binary) << c.bytes;
+        if (c.nameTaken) door.Write("CRAPSUSR.1991-02", "theirs");
+        LinuxFiles files(door.Path()), sourceFiles(sourceFolder);
+        int result = -1;
+        if (c.fromMemory) {
+            BytesInMemory memory(c.bytes);
+            result = files.Kept().CreateNewCopy("CRAPSUSR.1991-02", memory);
+        } else {
+            ASSERT_EQ(sourceFiles.Kept().WithRecords("CRAPSUSR.DAT", true, [&](RecordFile& from) {
+                result = files.Kept().CreateNewCopy("CRAPSUSR.1991-02", from);
+                return error::kNone;
+            }), error::kNone) << c.what;
+        }
+        if (c.fromOtherFileSystem) fs::remove_all(sourceFolder);
+        EXPECT_EQ(result, c.nameTaken ? error::kFileAlreadyExists : error::kNone) << c.what;
+        std::string expected = c.nameTaken ? "theirs" : c.bytes;
+        EXPECT_TRUE(door.Read("CRAPSUSR.1991-02") == expected) << c.what << ": the copy differs";
+        std::set<std::string> names = NamesIn(door.Path());
+        names.erase("CRAPSUSR.DAT");
+        EXPECT_EQ(names, std::set<std::string>{"CRAPSUSR.1991-02"}) << c.what << ": no unfinished copy left";
+    }
 }
 
 TEST(LinuxFiles, AFileCreatedWholeOnAFullDiskIsAbsentAndSaysWhy) {
