@@ -9,6 +9,9 @@ Door::Door(Platform& p) : platform(p) {
 }
 
 // What records the end of this visit must not outlive it.
-Door::~Door() { platform.SetEndingHook(nullptr); }
+Door::~Door() {
+    platform.SetEndingHook(nullptr);
+    if (watchingLockWaits) platform.TheFiles().SetLockWait(nullptr);
+}
 
 }  // namespace craps

@@ -5,8 +5,10 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 
+#include "platform/control_sequences.h"
 #include "platform/platform.h"
 
 namespace craps {
@@ -86,10 +88,10 @@ struct TerminalState {
     bool utf8Caller = false;
     bool charsetSettled = false;  // forced by a setting, named by the BBS, or probed
     std::string partialCharacter; // the first bytes of a UTF-8 character still coming
-    // A probe that went unanswered: the terminal's report may still arrive, and is held
-    // back from the answers while it comes.
-    bool reportMayCome = false;
-    std::string heldReport;
+    // The control sequence coming from the caller (a function key, an arrow, a terminal's
+    // report), taken whole and never as text, and when its last byte came (steady clock).
+    ControlSequences sequences;
+    double sequenceAt = 0;
     std::string callerKeys;       // keys decoded and not yet taken
     bool waitingForCaller = false; // a write waits for a caller who takes no bytes
     // How long a prompt waits for a remote caller's answer (CRAPS_IDLE), in minutes.
@@ -112,6 +114,10 @@ struct PlayerRecord {
     std::string bank;  // 15 bytes of NumberText
 };
 
+// How the bet on the table stands: none, taken and not yet decided, or decided by the
+// throw on the screen and not yet settled (the caller has still to press ENTER).
+enum class BetStanding { kNone, kOpen, kWon, kLost };
+
 struct PlayState {
     float bank = 0;
     float rollsUsed = 0;
@@ -120,6 +126,7 @@ struct PlayState {
     float coverCost = 0;
     float sideWinnings = 0;
     long recordNumber = 0;
+    BetStanding standing = BetStanding::kNone;
 };
 
 struct TopFive {
@@ -168,6 +175,15 @@ struct Door {
     PlayerRecord player;
     SysopKeysState sysopKeys;
     VisitRecord visit;
+    // The play under way, armed by the game from Play on until the game itself has saved
+    // it: whichever way the visit ends before that (a hang-up, the idle limit, the time
+    // limit, the sysop's F10, a failure, a signal), it is settled and saved on the way out.
+    void (*playUnderWay)(Door&) = nullptr;
+    double lockWaitSince = 0;  // steady seconds: when the wait for a held lock began
+    bool watchingLockWaits = false;  // this visit's watch is the files' lock wait
+    bool lockGivenUp = false;  // the last wait for a held lock gave up on the way out
+    // The caller's claim on the player: no other node plays the same player meanwhile.
+    std::unique_ptr<Files::Claim> playerClaim;
     int retryCount = 0;
     bool portOpen = false;
     // Set once the visit clock runs and the status line stands: from then on failures

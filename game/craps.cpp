@@ -76,12 +76,24 @@ bool TakeBet(Door& door) {
     }
 }
 
+// The bet settled in memory, before anything is shown of it: a visit that ends while the
+// outcome is on its way keeps what the dice decided.
+void SettleWon(PlayState& play) {
+    play.bank = play.bank + play.bet + play.sideWinnings;
+    play.standing = BetStanding::kNone;
+}
+
+void SettleLost(PlayState& play) {
+    play.bank = play.bank - play.bet - play.coverCost;
+    play.standing = BetStanding::kNone;
+}
+
 void Won(Door& door) {
     PlayState& play = door.play;
     door.visit.betsPlayed += 1;
-    ShowOutcome(door, true);
-    play.bank = play.bank + play.bet + play.sideWinnings;
+    SettleWon(play);
     play.rollsUsed += 1;
+    ShowOutcome(door, true);
     SendLine(door);
     IdleSteps(door, kShortPause);
 }
@@ -89,8 +101,8 @@ void Won(Door& door) {
 void Lost(Door& door) {
     PlayState& play = door.play;
     door.visit.betsPlayed += 1;
+    SettleLost(play);
     ShowOutcome(door, false);
-    play.bank = play.bank - play.bet - play.coverCost;
     if (play.bank == 0) {
         ColouredLine(door, "I'm sorry, you are broke. Come again soon!", 12);
         // Saved before the pause: a caller who hangs up on seeing the message (or the
@@ -107,9 +119,10 @@ void Lost(Door& door) {
 void SettleBet(Door& door) {
     PlayState& play = door.play;
     play.point = 0;
-    int total = ThrowDice(door);
     play.coverCost = 0;
     play.sideWinnings = 0;
+    play.standing = BetStanding::kOpen;
+    int total = ThrowDice(door);
     BetResult result = ComeOut(total);
     if (result == BetResult::kOpen) {
         play.point = static_cast<float>(total);
@@ -121,6 +134,23 @@ void SettleBet(Door& door) {
         Won(door);
     else
         Lost(door);
+}
+
+// The play of a visit that ends before the game saved it. A bet the dice have decided is
+// settled as they fell; one whose point still stands is lost as a seven would lose it,
+// covered side bets with it, so that ending the call never pays. The record then takes
+// the bank and the play counted as the game's own ends store them.
+void SavePlayOnTheWayOut(Door& door) {
+    PlayState& play = door.play;
+    if (play.standing != BetStanding::kNone) {
+        door.visit.betsPlayed += 1;
+        if (play.standing == BetStanding::kWon)
+            SettleWon(play);
+        else
+            SettleLost(play);
+        play.rollsUsed += 1;
+    }
+    SavePlayerOnTheWayOut(door);
 }
 
 }  // namespace
@@ -150,6 +180,12 @@ int ThrowDice(Door& door) {
     int second = DrawDie(door.platform.TheRandom());
     ShowDie(door, second);
     int total = first + second;
+    // Decided now, whether or not the caller stays to press ENTER.
+    if (play.standing != BetStanding::kNone) {
+        BetResult result = play.point == 0 ? ComeOut(total) : ForThePoint(total, static_cast<int>(play.point));
+        if (result == BetResult::kWon) play.standing = BetStanding::kWon;
+        if (result == BetResult::kLost) play.standing = BetStanding::kLost;
+    }
     SendLine(door);
     WriteTwo(door, "YOUR TOTAL = ", 10, NumberText(static_cast<float>(total)), 11);
     PressEnter(door);
@@ -159,6 +195,8 @@ int ThrowDice(Door& door) {
 void PlayCraps(Door& door) {
     PlayState& play = door.play;
     if (play.bank == 0) play.bank = kNewBank;
+    // From here on the visit counts as a play, however it ends.
+    door.playUnderWay = SavePlayOnTheWayOut;
     for (;;) {
         if (play.rollsUsed == kRollsPerPlay) {
             ColouredLine(door, "I'm sorry, you've used up all your rolls! Try again later.", 14);

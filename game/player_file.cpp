@@ -5,6 +5,7 @@
 
 #include "common/numbers.h"
 #include "game/months.h"
+#include "platform/ascii_text.h"
 #include "terminal/exits.h"
 
 namespace craps {
@@ -58,6 +59,17 @@ int FindRecord(RecordFile& file, const std::string& key, long& number, PlayerRec
 }
 
 }  // namespace
+
+bool ClaimPlayer(Door& door) {
+    // The player's key as the lookup compares it, made a number: FNV-1a over its bytes. Two
+    // players whose numbers meet (one chance in billions) only wait for each other.
+    std::uint64_t key = 14695981039346656037ull;
+    for (unsigned char byte : PlayerKey(door.session.callerName)) key = (key ^ byte) * 1099511628211ull;
+    int failure = door.keptFiles().ClaimKey(kPlayerClaims, key, door.playerClaim);
+    if (failure == error::kFileAlreadyExists) return false;
+    if (failure) HandleFileError(door, failure, operation::kClaimPlayer, PlayerClaimsFile());
+    return true;
+}
 
 void FindOrCreatePlayer(Door& door) {
     std::string key = PlayerKey(door.session.callerName);
@@ -117,7 +129,10 @@ bool ApplyDailyLimit(Door& door) {
     return true;
 }
 
-void SavePlayer(Door& door) {
+namespace {
+
+// Writes the record back; returns the failure.
+int StorePlayer(Door& door) {
     PlayerRecord& player = door.player;
     player.bank = FitField(door.play.bank == 0 ? std::string("0") : NumberText(door.play.bank), kBankWidth);
     std::string bytes = EncodeRecord(player);
@@ -149,9 +164,38 @@ void SavePlayer(Door& door) {
         }
         return file.WriteAt(RecordOffset(number), bytes);
     });
-    if (failure) HandleFileError(door, failure, operation::kSavePlayer, PlayerFile());
+    if (failure) return failure;
     door.play.recordNumber = number;
     door.visit.endBank = door.play.bank;
+    return error::kNone;
+}
+
+}  // namespace
+
+void SavePlayer(Door& door) {
+    int failure = StorePlayer(door);
+    // Saved, or failed and reported: either way the way out does not save the play again.
+    // A visit that ends while the save waits for the file's lock still has it armed.
+    door.playUnderWay = nullptr;
+    if (failure) HandleFileError(door, failure, operation::kSavePlayer, PlayerFile());
+}
+
+void SavePlayerOnTheWayOut(Door& door) {
+    int failure = StorePlayer(door);
+    if (!failure) return;
+    // The visit is ending already: the sysop gets the record as it should have been
+    // stored, to mend the file by hand.
+    std::string why = door.lockGivenUp ? "locked by another program" : door.files().LastFailureReason();
+    if (why.empty()) why = ErrorMessage(failure);
+    if (why.empty()) why = "error " + std::to_string(failure);
+    why[0] = LowerCase(why[0]);
+    const PlayerRecord& player = door.player;
+    std::string text = FileProblem(door.files(), PlayerFile(), ": " + why) + "; the play of " +
+                       PrintableText(WithoutTrailingBlanks(player.name)) + " was not saved (bank" +
+                       NumberText(door.play.bank) + ", plays " + std::to_string(static_cast<int>(player.plays)) +
+                       " on " + player.date + ")";
+    NoteInErrorLog(door, text);
+    door.platform.Warn(text);
 }
 
 }  // namespace craps

@@ -36,18 +36,19 @@ std::string PeekChampion(Door& door) {
     return FirstLine(bytes);
 }
 
-// A scoreboard file's bytes, or, for a file without a name (a local test visit), the
-// scoreboard as it stands now.
+// A scoreboard file's bytes; for a file without a name (a local test visit), or one that
+// nobody has written yet this month (the first visit of a month, a new door), the
+// scoreboard as the player file gives it now.
 std::string ScoreboardText(Door& door, const std::string& name, bool ansi) {
-    if (name.empty()) {
-        TopFive top = ReadTopFive(door);
-        std::string champion = PeekChampion(door);
-        return ansi ? AnsiScoreboard(top, champion) : PlainScoreboard(top, champion);
-    }
     std::string bytes;
-    if (int failure = door.files().Read(name, bytes))
-        HandleFileError(door, failure, operation::kShowScoreboard, ScoreboardFile(name));
-    return bytes;
+    if (!name.empty()) {
+        if (int failure = door.files().Read(name, bytes))
+            HandleFileError(door, failure, operation::kShowScoreboard, ScoreboardFile(name));
+    }
+    if (!bytes.empty()) return bytes;
+    TopFive top = ReadTopFive(door);
+    std::string champion = PeekChampion(door);
+    return ansi ? AnsiScoreboard(top, champion) : PlainScoreboard(top, champion);
 }
 
 void MakeExist(Door& door, const std::string& name) {
@@ -67,7 +68,9 @@ std::string ScoreColumn(const std::string& score) {
 std::string AnsiScoreboard(const TopFive& top, const std::string& champion) {
     std::string text;
     auto line = [&text](const std::string& content) { text += content + kLineEnd; };
-    line(kClear);
+    // The cursor is sent home after the clear: ANSI.SYS did it on its own, an xterm
+    // that a BBS hands the file to does not.
+    line(kClear + kEscape + "[H");
     line(" ");
     line(Blanks(10) + kWhite + Rule(8) + kRed + " VORMISTADE CRAPS SCOREBOARD" + kWhite + " " + Rule(12));
     line(" ");
@@ -150,7 +153,7 @@ void CloseVisit(Door& door) {
 void ShowScoreboard(Door& door) {
     const DoorSession& session = door.session;
     // Both files are made to exist, so that a caller who looks before anybody ended a
-    // visit this month sees an empty scoreboard instead of an error.
+    // visit this month is shown the board of the player file instead of an error.
     MakeExist(door, session.ansiScoreboardFile);
     MakeExist(door, session.plainScoreboardFile);
 

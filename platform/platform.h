@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -189,6 +190,23 @@ public:
     virtual int WithLock(const std::string& name, const std::function<int()>& work) {
         return WithRecords(name, true, [&](RecordFile&) { return work(); });
     }
+    // What every call above does while another program holds the lock it needs: the wait
+    // is called between the tries (attempt 0, 1, 2 ... of one lock), sleeps a little and
+    // returns 0 to try again, or a failure that the call gives up with. Without one (the
+    // league's commands) a call waits for its lock as long as it takes. Every view shares it.
+    using LockWait = std::function<int(const std::string& name, int attempt)>;
+    virtual void SetLockWait(LockWait wait) { (void)wait; }
+    // Claims the key in the lock file (created empty when missing) for as long as claim
+    // lives: a lock of one byte at the key's offset, which the kernel lets go when the
+    // process ends, however it ends. kFileAlreadyExists when another holder has it.
+    class Claim {
+    public:
+        virtual ~Claim() = default;
+    };
+    virtual int ClaimKey(const std::string& name, std::uint64_t key, std::unique_ptr<Claim>& claim) {
+        (void)name, (void)key, (void)claim;
+        return error::kPathAccess;
+    }
     // Hands what the door made at name (a file or a folder) to the user who owns folder,
     // for another program that runs as that user (binkd): the file takes folder's group
     // and group read and write (and search, for a folder); run as root, folder's owner as
@@ -282,6 +300,9 @@ public:
     // The caller may reach the door's standard input even when the line is elsewhere (BBS
     // software that relays the caller there too): from now on no local key is read there.
     virtual void KeepKeysOffStandardInput() = 0;
+    // The visit is on its way out and saves what it must: from now on no signal ends the
+    // run in the middle of that; it ends when the door ends it.
+    virtual void HoldEnding() {}
     // Ends the run with the status. Never returns.
     [[noreturn]] void EndProgram(ExitStatus status) {
         End(status);

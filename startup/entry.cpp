@@ -15,6 +15,8 @@
 #include "sysop/arm_keys.h"
 #include "terminal/caller_line.h"
 #include "terminal/colour.h"
+#include "terminal/exits.h"
+#include "terminal/lock_wait.h"
 #include "terminal/output.h"
 #include "terminal/time_limit.h"
 #include "terminal/visit_record.h"
@@ -34,8 +36,23 @@ void TurnAwayForToday(Door& door) {
     CloseVisit(door);
 }
 
+namespace {
+
+// Another node has the caller's player in the door: one line, and back to the BBS with
+// nothing of the player file touched.
+[[noreturn]] void TurnAwayWhileInTheDoor(Door& door) {
+    ColouredLine(door, kInTheDoorElsewhere, 12);
+    door.platform.Warn(WithoutTrailingBlanks(PrintableText(door.session.callerName)) +
+                       " is in the door on another node already; this visit was refused");
+    IdleSteps(door, kLongPause);
+    ExitDoor(door, ExitStatus::kRefused);
+}
+
+}  // namespace
+
 void RunDoor(Door& door, const std::string& argument) {
     RecordVisitEnd(door);
+    WatchLockWaits(door);
     door.screen().ClearWindow();
     // From here on every failure of a file or the port goes to HandleError.
     if (argument.empty()) RefuseStart(door, kNoConfigurationGiven);
@@ -62,6 +79,9 @@ void RunDoor(Door& door, const std::string& argument) {
 
     AskAnsi(door);
     ShowTitle(door);
+    // Before anything of the player file is read: a second node for the same player reads
+    // and writes nothing of it.
+    if (!ClaimPlayer(door)) TurnAwayWhileInTheDoor(door);
     MonthlyHandOver(door);
     FindOrCreatePlayer(door);
     if (!ApplyDailyLimit(door)) TurnAwayForToday(door);

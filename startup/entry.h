@@ -10,6 +10,10 @@ namespace craps {
 // by a BBS.
 inline constexpr const char* kNoConfigurationGiven = "NO CONFIGURATION FILE GIVEN";
 
+// The one line of a caller whose player is in the door on another node at the moment.
+inline constexpr const char* kInTheDoorElsewhere =
+    "You're already in the door on another node! Come back when that visit is over.";
+
 // One visit, from the command line's argument to the end of the program. Never returns:
 // every way a visit ends is the end of the run.
 [[noreturn]] void RunDoor(Door& door, const std::string& argument);

@@ -1,7 +1,5 @@
 #include "terminal/caller_line.h"
 
-#include <cctype>
-#include <cstdlib>
 #include <vector>
 
 #include "platform/ascii_text.h"
@@ -21,6 +19,8 @@ constexpr int kFlushMilliseconds = 100;
 // How long the probe waits for the terminal's report. A terminal that knows no cursor
 // report never answers, and a caller who waits longer than this notices.
 constexpr double kProbeSeconds = 1.0;
+// How long the bytes of a control sequence may stop coming before the sequence is over.
+constexpr double kSequenceQuietSeconds = 0.25;
 
 // CR, the zero-width no-break space in UTF-8, then a request for the cursor's place: a
 // UTF-8 terminal draws nothing and reports column 1 (or 2, when its width tables are old
@@ -82,38 +82,6 @@ std::string DecodeByte(TerminalState& terminal, unsigned char byte) {
     return {};
 }
 
-// Whether the bytes could still become a cursor report, ESC [ row ; column R, and
-// whether they are one already.
-bool ReportSoFar(const std::string& bytes, bool& whole) {
-    whole = false;
-    if (bytes.empty() || static_cast<unsigned char>(bytes[0]) != control::kEscape) return false;
-    if (bytes.size() == 1) return true;
-    if (bytes[1] != '[') return false;
-    bool semicolon = false, digits = false;
-    for (std::size_t i = 2; i < bytes.size(); ++i) {
-        char c = bytes[i];
-        if (std::isdigit(static_cast<unsigned char>(c))) {
-            digits = true;
-        } else if (c == ';' && !semicolon && digits) {
-            semicolon = true;
-            digits = false;
-        } else if (c == 'R' && semicolon && digits && i + 1 == bytes.size()) {
-            whole = true;
-            return true;
-        } else {
-            return false;
-        }
-    }
-    return bytes.size() < 16;
-}
-
-// The column of a cursor report, or 0 when the bytes are not one.
-int ReportedColumn(const std::string& report) {
-    std::size_t semicolon = report.find(';');
-    if (semicolon == std::string::npos) return 0;
-    return std::atoi(report.c_str() + semicolon + 1);
-}
-
 bool SameName(const std::string& name, std::initializer_list<const char*> names) {
     for (const char* known : names)
         if (SameLetters(name, known)) return true;
@@ -145,14 +113,23 @@ double NowSeconds(Door& door) {
            now.fraction;
 }
 
+// The keys among the caller's bytes, as the caller's character set gives them.
+std::string Decoded(TerminalState& terminal, const std::string& keys) {
+    if (!terminal.utf8Caller) return keys;
+    std::string decoded;
+    for (unsigned char byte : keys) decoded += DecodeByte(terminal, byte);
+    return decoded;
+}
+
 // Asks the caller's terminal and takes its character set from the report: UTF-8 when it
-// reports as a UTF-8 terminal does, else code page 437.
+// reports as a UTF-8 terminal does, else code page 437. Only a well-formed report counts;
+// any other sequence is dropped, and keys typed meanwhile are kept.
 void ProbeCharset(Door& door) {
     TerminalState& terminal = door.terminal;
     SerialLine& line = door.line();
     if (int failure = line.Write(kProbe)) HandleError(door, failure, kLineOperation);
     double deadline = NowSeconds(door) + kProbeSeconds;
-    std::string reply, typed;
+    std::string typed;
     std::optional<int> column;
     while (!column) {
         double left = deadline - NowSeconds(door);
@@ -167,23 +144,17 @@ void ProbeCharset(Door& door) {
             HandleError(door, failure, kLineOperation);
             continue;
         }
-        reply += static_cast<char>(byte);
-        bool whole = false;
-        if (!ReportSoFar(reply, whole)) {
-            // Not the report: keys the caller typed. A report may follow them.
-            typed += reply;
-            reply.clear();
-        } else if (whole) {
-            column = ReportedColumn(reply);
-            reply.clear();
-        }
+        terminal.sequenceAt = door.platform.TheClock().Steady();
+        ControlSequences::Taken taken = terminal.sequences.Feed(byte);
+        typed += taken.keys;
+        if (taken.sequenceEnded) column = ReportedColumn(terminal.sequences.Ended());
     }
-    typed += reply;  // the start of a report that never finished is the caller's too
-    if (!column) terminal.reportMayCome = true;
+    // A report still coming is left to the caller's line, which drops it whole when it
+    // ends, or when the line falls quiet before it does.
     // Left of column 3 is UTF-8: the probe's three bytes took one cell at most.
     terminal.utf8Caller = column.value_or(0) == 1 || column.value_or(0) == 2;
     // What was typed meanwhile is read as the terminal's character set now known.
-    for (unsigned char byte : typed) terminal.typeAhead += TakeCallerByte(terminal, byte);
+    terminal.typeAhead += Decoded(terminal, typed);
     SendToCaller(door, kProbeErased);
 }
 
@@ -202,25 +173,7 @@ std::string Utf8FromCp437(std::string_view bytes) {
 }
 
 std::string TakeCallerByte(TerminalState& terminal, unsigned char byte) {
-    auto decode = [&](unsigned char b) {
-        return terminal.utf8Caller ? DecodeByte(terminal, b) : std::string(1, static_cast<char>(b));
-    };
-    if (!terminal.reportMayCome) return decode(byte);
-    std::string& held = terminal.heldReport;
-    held += static_cast<char>(byte);
-    bool whole = false;
-    if (ReportSoFar(held, whole)) {
-        if (whole) {
-            // The probe's report, late: nobody typed it.
-            held.clear();
-            terminal.reportMayCome = false;
-        }
-        return {};
-    }
-    std::string keys;
-    for (unsigned char b : held) keys += decode(b);
-    held.clear();
-    return keys;
+    return Decoded(terminal, terminal.sequences.Feed(byte).keys);
 }
 
 void SendToCaller(Door& door, std::string_view bytes) {
@@ -266,12 +219,21 @@ void WaitForTheCallerToRead(Door& door) {
 std::optional<unsigned char> ReadCallerKey(Door& door) {
     TerminalState& terminal = door.terminal;
     while (terminal.callerKeys.empty()) {
-        if (!door.remote() || !door.portOpen || !door.line().CharWaiting()) return std::nullopt;
+        if (!door.remote() || !door.portOpen) return std::nullopt;
+        double now = door.platform.TheClock().Steady();
+        // A terminal sends a sequence in one go: one that stops half way was an ESC key
+        // on its own, or a report cut short, and the next byte is read afresh.
+        if (terminal.sequences.Holding() && now - terminal.sequenceAt > kSequenceQuietSeconds) {
+            terminal.callerKeys += Decoded(terminal, terminal.sequences.Quiet());
+            continue;
+        }
+        if (!door.line().CharWaiting()) return std::nullopt;
         unsigned char byte = 0;
         if (int failure = door.line().ReadChar(byte)) {
             HandleError(door, failure, kLineOperation);
             return std::nullopt;
         }
+        terminal.sequenceAt = now;
         terminal.callerKeys += TakeCallerByte(terminal, byte);
     }
     auto key = static_cast<unsigned char>(terminal.callerKeys.front());

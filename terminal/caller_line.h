@@ -2,8 +2,9 @@
 
 // The caller's edge of the line. Everything the door sends passes SendToCaller, and
 // everything the caller types passes ReadCallerKey: there the caller's character set is
-// applied (the door itself only knows code page 437) and a terminal's late report is
-// kept out of the answers.
+// applied (the door itself only knows code page 437), and the control sequences a
+// terminal sends (function keys, arrows, Alt and a letter, its reports) are taken whole
+// and kept out of the answers.
 
 #include <optional>
 #include <string>
@@ -33,8 +34,8 @@ void SettleCallerCharset(Door& door);
 // Code page 437 bytes as UTF-8. Controls (0-31, 127) stay as they are: they work the
 // terminal, they are not characters to draw.
 std::string Utf8FromCp437(std::string_view bytes);
-// Feeds one byte from the caller through the report filter and the UTF-8 decoder; the
-// keys it completes (none, one, or several a held-back sequence releases) are returned.
+// Feeds one byte from the caller through the control sequences and the UTF-8 decoder;
+// the keys it completes (none, one, or two when it breaks a sequence off) are returned.
 std::string TakeCallerByte(TerminalState& terminal, unsigned char byte);
 
 }  // namespace craps

@@ -1,5 +1,7 @@
 #include "terminal/exits.h"
 
+#include <utility>
+
 #include "common/numbers.h"
 #include "terminal/colour.h"
 #include "terminal/output.h"
@@ -102,8 +104,14 @@ void ReturnToBbs(Door& door, ExitStatus status) {
     ExitDoor(door, status);
 }
 
-void ExitDoor(Door& door, ExitStatus status) {
+void SaveThePlayUnderWay(Door& door) {
     door.ending = true;
+    door.platform.HoldEnding();
+    if (void (*save)(Door&) = std::exchange(door.playUnderWay, nullptr)) save(door);
+}
+
+void ExitDoor(Door& door, ExitStatus status) {
+    SaveThePlayUnderWay(door);
     if (door.remote() && door.portOpen) {
         // Data terminal ready stays up so that the modem holds the call for the BBS.
         SerialLine& line = door.line();

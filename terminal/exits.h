@@ -28,8 +28,12 @@ void HandleError(Door& door, int code, int operation, const std::string& detail 
 void HandleFileError(Door& door, int code, int operation, const DoorFile& file, const std::string& problem = {});
 // The closing lines, then ExitDoor.
 [[noreturn]] void ReturnToBbs(Door& door, ExitStatus status = ExitStatus::kReturned);
-// Closes the port with data terminal ready kept up, and ends the program.
+// Closes the port with data terminal ready kept up, and ends the program; a play under
+// way is saved first.
 [[noreturn]] void ExitDoor(Door& door, ExitStatus status);
+// Saves the play under way, once, as the visit leaves: from ExitDoor, and from the end of
+// the run for the ways out that do not pass it (a signal).
+void SaveThePlayUnderWay(Door& door);
 
 // One line of explanation in the error log, for what its entries cannot say.
 void NoteInErrorLog(Door& door, const std::string& text);

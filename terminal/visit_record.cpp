@@ -129,6 +129,8 @@ int LogSysopChange(Files& files, const LocalTime& now, const std::string& comman
 
 void RecordVisitEnd(Door& door) {
     door.platform.SetEndingHook([&door](int status) {
+        // The log tells the bank the player file keeps.
+        SaveThePlayUnderWay(door);
         LocalTime end = door.platform.TheClock().Now();
         if (int failure = door.keptFiles().Append(kVisitLog, VisitLogLine(door, end, status) + "\n")) {
             std::string reason = door.files().LastFailureReason();

@@ -12,6 +12,16 @@ trap 'rm -rf "$prefix"' EXIT
 docs=$prefix/share/doc/craps
 test -x "$prefix/bin/craps"
 test -x "$docs/examples/make-pcboard-sys"
+# Every example script (a file that starts with #!) is installed as a program, so that a
+# sysop's copy runs as it is; every other example file is not.
+while IFS= read -r -d '' example; do
+    installed=$docs/${example#"$source"/}
+    if [ "$(head -c 2 "$example")" = '#!' ]; then
+        test -x "$installed" || { echo "install_test.sh: ${example#"$source"/} is a script installed without its x bit"; exit 1; }
+    else
+        test ! -x "$installed" || { echo "install_test.sh: ${example#"$source"/} is installed as a program"; exit 1; }
+    fi
+done < <(find "$source/examples" -type f -print0)
 zcat "$prefix/share/man/man6/craps.6.gz" | cmp - "$source/man/craps.6"
 for file in README.md CHANGELOG.md LICENSE $(cd "$source" && ls docs/*.md) examples/craps.cfg examples/DOOR.SYS examples/CALLINFO.BBS examples/DORINFO1.DEF; do
     cmp "$docs/$file" "$source/$file"

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <ctime>
 #include <random>
+#include <utility>
 
 #include "platform/linux/linux_paths.h"
 #include "platform/linux/linux_record_file.h"
@@ -66,11 +67,31 @@ int WriteAll(int fd, std::string_view bytes, Note& note) {
     return error::kNone;
 }
 
-int Lock(int fd, bool exclusive, Note& note) {
-    while (::flock(fd, exclusive ? LOCK_EX : LOCK_SH) != 0)
-        if (errno != EINTR) return Noted(note, errno);
-    return error::kNone;
+// Takes the file's lock. With a wait, a lock that another program holds is tried again
+// after each of its sleeps, so that the door watches its caller meanwhile; without one
+// the call blocks until the lock is free.
+int Lock(int fd, bool exclusive, Note& note, const Files::LockWait& wait, const std::string& name) {
+    int kind = exclusive ? LOCK_EX : LOCK_SH;
+    if (!wait) {
+        while (::flock(fd, kind) != 0)
+            if (errno != EINTR) return Noted(note, errno);
+        return error::kNone;
+    }
+    for (int attempt = 0;; ++attempt) {
+        if (::flock(fd, kind | LOCK_NB) == 0) return error::kNone;
+        if (errno == EINTR) continue;
+        if (errno != EWOULDBLOCK) return Noted(note, errno);
+        if (int failure = wait(name, attempt)) return failure;
+    }
 }
+
+// A claim: the open lock file whose byte it holds. The lock belongs to this open file, not
+// to the process, so no other descriptor of the same file can let it go by closing.
+struct HeldByte : Files::Claim {
+    explicit HeldByte(int descriptor) : fd(descriptor) {}
+    ~HeldByte() override { ::close(fd); }
+    int fd;
+};
 
 // "1 MiB", "16 KiB", "300 bytes": a bound as the sysop reads it.
 std::string SizeText(std::uint64_t bytes) {
@@ -293,7 +314,7 @@ int LinuxFiles::Write(const std::string& name, std::string_view bytes) {
     // bytes go over the old ones and the file is cut to them afterwards: a file written
     // again with much the same content (a scoreboard) keeps its blocks on the disk, and a
     // reader never finds it empty.
-    if (int failure = Lock(file.fd, true, note)) return failure;
+    if (int failure = Lock(file.fd, true, note, sysop_->lockWait_, name)) return failure;
     if (int failure = WriteAll(file.fd, bytes, note)) return failure;
     if (::ftruncate(file.fd, static_cast<off_t>(bytes.size())) != 0) return Noted(note, errno);
     return error::kNone;
@@ -303,7 +324,7 @@ int LinuxFiles::Append(const std::string& name, std::string_view bytes) {
     Note& note = FreshNote();
     Descriptor file;
     if (int failure = OpenName(name, O_WRONLY | O_CREAT | O_APPEND, file)) return failure;
-    if (int failure = Lock(file.fd, true, note)) return failure;
+    if (int failure = Lock(file.fd, true, note, sysop_->lockWait_, name)) return failure;
     // Every copy of the door appends under this lock, so the end found now is where these
     // bytes begin.
     struct stat before {};
@@ -330,7 +351,7 @@ int LinuxFiles::Replace(const std::string& name, std::string_view bytes, bool& i
     if (present != error::kNone && present != error::kFileNotFound) return present;
     mode_t mode = 0;
     if (present == error::kNone) {
-        if (int failure = Lock(current.fd, true, note)) return failure;
+        if (int failure = Lock(current.fd, true, note, sysop_->lockWait_, name)) return failure;
         struct stat status {};
         if (::fstat(current.fd, &status) == 0) mode = status.st_mode & 07777;
     }
@@ -582,7 +603,7 @@ int LinuxFiles::WithRecords(const std::string& name, bool exclusive, const std::
     Note& note = FreshNote();
     Descriptor file;
     if (int failure = OpenName(name, O_RDWR | O_CREAT, file)) return failure;
-    if (int failure = Lock(file.fd, exclusive, note)) return failure;
+    if (int failure = Lock(file.fd, exclusive, note, sysop_->lockWait_, name)) return failure;
     int errnoNote = 0;
     LinuxRecordFile records(file.fd, errnoNote);
     int result = work(records);
@@ -596,7 +617,7 @@ int LinuxFiles::ReadRecords(const std::string& name, const std::function<int(Rec
     // Never for writing: reading needs only the right to read.
     int opened = OpenName(name, O_RDONLY, file);
     if (opened) return opened;
-    if (int failure = Lock(file.fd, false, note)) return failure;
+    if (int failure = Lock(file.fd, false, note, sysop_->lockWait_, name)) return failure;
     int errnoNote = 0;
     LinuxRecordFile records(file.fd, errnoNote);
     int result = work(records);
@@ -609,8 +630,28 @@ int LinuxFiles::WithLock(const std::string& name, const std::function<int()>& wo
     Descriptor file;
     // A lock wants no right to write: a user who may only read the file takes it too.
     if (int failure = OpenName(name, O_RDONLY | O_CREAT, file)) return failure;
-    int locked = Lock(file.fd, true, note);
+    int locked = Lock(file.fd, true, note, sysop_->lockWait_, name);
     return locked ? locked : work();
+}
+
+int LinuxFiles::ClaimKey(const std::string& name, std::uint64_t key, std::unique_ptr<Claim>& claim) {
+    Note& note = FreshNote();
+    claim.reset();
+    Descriptor file;
+    if (int failure = OpenName(name, O_RDWR | O_CREAT, file)) return failure;
+    struct flock byte {};
+    byte.l_type = F_WRLCK;
+    byte.l_whence = SEEK_SET;
+    // Any offset a file may have: the lock file itself stays empty.
+    byte.l_start = static_cast<off_t>(key >> 2);
+    byte.l_len = 1;
+    while (::fcntl(file.fd, F_OFD_SETLK, &byte) != 0) {
+        if (errno == EINTR) continue;
+        if (errno == EAGAIN || errno == EACCES) return error::kFileAlreadyExists;
+        return Noted(note, errno);
+    }
+    claim = std::make_unique<HeldByte>(std::exchange(file.fd, -1));
+    return error::kNone;
 }
 
 int LinuxFiles::ShareWithFolder(const std::string& name, const std::string& folder) {

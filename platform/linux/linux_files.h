@@ -58,6 +58,8 @@ public:
                     const std::function<int(RecordFile&)>& work) override;
     int ReadRecords(const std::string& name, const std::function<int(RecordFile&)>& work) override;
     int WithLock(const std::string& name, const std::function<int()>& work) override;
+    void SetLockWait(LockWait wait) override { sysop_->lockWait_ = std::move(wait); }
+    int ClaimKey(const std::string& name, std::uint64_t key, std::unique_ptr<Claim>& claim) override;
     int ShareWithFolder(const std::string& name, const std::string& folder) override;
     bool FolderOwnerCanTake(const std::string& name, const std::string& folder) override;
 
@@ -100,6 +102,7 @@ private:
     bool shareMade_ = false;                // the sysop's view's, for all three
     std::unique_ptr<FolderCache> folders_;  // the sysop's view's, for all three, in a command
     std::vector<std::string> confined_;     // the sysop's view's: the folders of Confine
+    LockWait lockWait_;                     // only in the sysop's view
     std::unique_ptr<LinuxFiles> keptView_;  // these two only in the sysop's view
     std::unique_ptr<LinuxFiles> asWrittenView_;
 };

@@ -116,6 +116,8 @@ void LinuxPlatform::TakeConsole() {
 }
 
 bool LinuxPlatform::EndIfSignalled() {
+    // The door is saving the visit's record on its way out: that is not cut short.
+    if (ending_) return false;
     if (Interrupted()) EndWithStatus(128 + SIGINT);
     if (QuitAsked()) EndWithStatus(128 + SIGQUIT);
     if (TakeStopRequest()) {
@@ -288,6 +290,7 @@ void LinuxPlatform::WriteWarnings(std::FILE* sink) {
 void LinuxPlatform::End(ExitStatus status) { EndWithStatus(static_cast<int>(status)); }
 
 void LinuxPlatform::EndWithStatus(int status) {
+    ending_ = true;
     RunEndingHook(status);
     terminal_.Render();
     terminal_.Shutdown();

@@ -66,6 +66,7 @@ public:
     std::string Setting(const std::string& name) override;
     bool IsOpenSocket(int descriptor) override;
     void KeepKeysOffStandardInput() override;
+    void HoldEnding() override { ending_ = true; }
 
 protected:
     void End(ExitStatus status) override;
@@ -90,6 +91,7 @@ private:
     bool consoleOnDevice_ = false;
     bool lineChecked_ = false;
     bool keysOffStandardInput_ = false;
+    bool ending_ = false;  // the run is on its way out: signals wait for its end
     std::optional<std::chrono::steady_clock::time_point> cutOffSince_;
     // Cleared when the keyboard was found empty, set when a wait saw it stir: the many
     // looks at the keyboard between two waits then cost no system call each.

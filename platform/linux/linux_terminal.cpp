@@ -327,51 +327,57 @@ void LinuxTerminal::PumpKeys() {
     for (;;) {
         wint_t code = 0;
         int status = c_->wget_wch(*c_->stdscr, &code);
-        if (status == ERR) return;
+        if (status == ERR) break;
         DecodeKey(status, static_cast<unsigned int>(code));
     }
+    // Curses has waited its moment for the rest of a sequence: an ESC alone is the ESC key.
+    if (sequences_.Holding())
+        for (unsigned char c : sequences_.Quiet()) DecodeCharacter(c);
 }
 
 void LinuxTerminal::DecodeKey(int status, unsigned int code) {
-    if (status == KEY_CODE_YES) {
-        if (code >= static_cast<unsigned>(KEY_F(1)) && code <= static_cast<unsigned>(KEY_F(10))) {
-            console_.FeedKey(SpecialKey(static_cast<std::uint8_t>(scan::kF1 + code - KEY_F(1))));
-        } else if (code >= static_cast<unsigned>(KEY_F(13)) && code <= static_cast<unsigned>(KEY_F(22))) {
-            // xterm and its kin report Shift+F1..F10 as F13..F22.
-            console_.FeedKey(SpecialKey(static_cast<std::uint8_t>(scan::kShiftF1 + code - KEY_F(13)), kShiftFlags));
-        } else {
-            switch (code) {
-            case KEY_UP: console_.FeedKey(SpecialKey(scan::kUp)); break;
-            case KEY_DOWN: console_.FeedKey(SpecialKey(scan::kDown)); break;
-            case KEY_LEFT: console_.FeedKey(SpecialKey(scan::kLeft)); break;
-            case KEY_RIGHT: console_.FeedKey(SpecialKey(scan::kRight)); break;
-            case KEY_HOME: console_.FeedKey(SpecialKey(scan::kHome)); break;
-            case KEY_END: console_.FeedKey(SpecialKey(scan::kEnd)); break;
-            case KEY_PPAGE: console_.FeedKey(SpecialKey(scan::kPageUp)); break;
-            case KEY_NPAGE: console_.FeedKey(SpecialKey(scan::kPageDown)); break;
-            case KEY_IC: console_.FeedKey(SpecialKey(scan::kInsert)); break;
-            case KEY_DC: console_.FeedKey(SpecialKey(scan::kDelete)); break;
-            case KEY_BACKSPACE: console_.FeedKey(CharacterKey(control::kBackspace)); break;
-            case KEY_ENTER: console_.FeedKey(CharacterKey(control::kEnter)); break;
-            case KEY_RESIZE: Resize(); break;  // curses knows the new size already
-            default: break;  // keys the PC keyboard has no counterpart for
-            }
+    if (status != KEY_CODE_YES && code < 128) {
+        // A sequence curses does not know (the terminal's keys are not what terminfo says)
+        // is taken whole here, never as typed text; ESC and a letter is Alt with it.
+        ControlSequences::Taken taken = sequences_.Feed(static_cast<unsigned char>(code));
+        if (taken.altLetter != 0) {
+            auto letter = static_cast<unsigned char>(taken.altLetter);
+            std::uint8_t shift = std::isupper(letter) ? kAltFlag | kShiftFlags : kAltFlag;
+            console_.FeedKey(SpecialKey(kLetterScan[std::tolower(letter) - 'a'], shift));
         }
+        for (unsigned char c : taken.keys) DecodeCharacter(c);
         return;
     }
-    if (code == control::kEscape) {
-        // Alt+letter reaches a terminal as ESC and the letter; a lone ESC is the ESC key.
-        wint_t next = 0;
-        int nextStatus = c_->wget_wch(*c_->stdscr, &next);
-        if (nextStatus == OK && next < 128 && std::isalpha(static_cast<int>(next))) {
-            std::uint8_t shift = std::isupper(static_cast<int>(next)) ? kAltFlag | kShiftFlags : kAltFlag;
-            console_.FeedKey(SpecialKey(kLetterScan[std::tolower(static_cast<int>(next)) - 'a'], shift));
-            return;
+    // Any other key breaks off what was held of a sequence.
+    for (unsigned char c : sequences_.Quiet()) DecodeCharacter(c);
+    if (status != KEY_CODE_YES) return DecodeCharacter(code);
+    if (code >= static_cast<unsigned>(KEY_F(1)) && code <= static_cast<unsigned>(KEY_F(10))) {
+        console_.FeedKey(SpecialKey(static_cast<std::uint8_t>(scan::kF1 + code - KEY_F(1))));
+    } else if (code >= static_cast<unsigned>(KEY_F(13)) && code <= static_cast<unsigned>(KEY_F(22))) {
+        // xterm and its kin report Shift+F1..F10 as F13..F22.
+        console_.FeedKey(SpecialKey(static_cast<std::uint8_t>(scan::kShiftF1 + code - KEY_F(13)), kShiftFlags));
+    } else {
+        switch (code) {
+        case KEY_UP: console_.FeedKey(SpecialKey(scan::kUp)); break;
+        case KEY_DOWN: console_.FeedKey(SpecialKey(scan::kDown)); break;
+        case KEY_LEFT: console_.FeedKey(SpecialKey(scan::kLeft)); break;
+        case KEY_RIGHT: console_.FeedKey(SpecialKey(scan::kRight)); break;
+        case KEY_HOME: console_.FeedKey(SpecialKey(scan::kHome)); break;
+        case KEY_END: console_.FeedKey(SpecialKey(scan::kEnd)); break;
+        case KEY_PPAGE: console_.FeedKey(SpecialKey(scan::kPageUp)); break;
+        case KEY_NPAGE: console_.FeedKey(SpecialKey(scan::kPageDown)); break;
+        case KEY_IC: console_.FeedKey(SpecialKey(scan::kInsert)); break;
+        case KEY_DC: console_.FeedKey(SpecialKey(scan::kDelete)); break;
+        case KEY_BACKSPACE: console_.FeedKey(CharacterKey(control::kBackspace)); break;
+        case KEY_ENTER: console_.FeedKey(CharacterKey(control::kEnter)); break;
+        case KEY_RESIZE: Resize(); break;  // curses knows the new size already
+        default: break;  // keys the PC keyboard has no counterpart for
         }
-        console_.FeedKey(CharacterKey(control::kEscape));
-        if (nextStatus != ERR) DecodeKey(nextStatus, static_cast<unsigned int>(next));
-        return;
     }
+}
+
+void LinuxTerminal::DecodeCharacter(unsigned int code) {
+    if (code == control::kEscape) return console_.FeedKey(CharacterKey(control::kEscape));
     // The terminal is raw, so Ctrl+C reaches the door as a key: it ends the visit in order,
     // as the interrupt it used to be.
     if (code == control::kCtrlC) {

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "platform/console.h"
+#include "platform/control_sequences.h"
 #include "platform/screen_window.h"
 
 namespace craps {
@@ -63,6 +64,8 @@ private:
     // Writes what Compose made, in one write.
     void Send();
     void DecodeKey(int status, unsigned int code);
+    // A character typed, or one a broken-off sequence gave back.
+    void DecodeCharacter(unsigned int code);
     std::string ChooseType(int descriptor);
     // The terminal's strings for a cell's colour, from what the terminal shows now.
     void AddColour(std::string& out, int colour);
@@ -99,6 +102,7 @@ private:
     bool drawnValid_ = false;
     ScreenWindow window_;
     std::string note_;
+    ControlSequences sequences_;  // what curses passed on of a sequence it does not know
 };
 
 }  // namespace craps

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "common/numbers.h"
 #include "tests/support/door_fixture.h"
 #include "tests/support/door_process.h"
 #include "tests/support/visit_prompts.h"
@@ -335,10 +336,10 @@ TEST_P(RemoteVisit, PlaysAWholePlaySavesItAndRefusesASecondPlayThatDay) {
     std::string digits = bankText.substr(1);
     EXPECT_TRUE(Has(dir.Read("SCORES.TXT"), std::string(13, ' ') + "#1) " + Padded(name, 30) +
                                                  std::string(5 + 15 - digits.size(), ' ') + digits + "\r\n"));
-    EXPECT_EQ(dir.Read("SCORES.ANS").rfind("\x1b[2J\r\n", 0), 0u);
+    EXPECT_EQ(dir.Read("SCORES.ANS").rfind("\x1b[2J\x1b[H\r\n", 0), 0u);
     EXPECT_EQ(dir.Read("CHAMP.DAT"), "Computer\r\n");
     const std::set<std::string> files = {"craps.cfg",  visit.fileName, "CRAPSUSR.DAT", "CHAMP.DAT",
-                                         "SCORES.TXT", "SCORES.ANS",   "CRAPS.LOG"};
+                                         "SCORES.TXT", "SCORES.ANS",   "CRAPS.LOG", "CRAPSUSR.LCK"};
     EXPECT_EQ(FilesIn(dir), files);
 
     // The plays per day are 1: the same caller again the same day is turned away.
@@ -430,7 +431,7 @@ TEST(LocalVisit, ShowsEveryScreenPlaysAFewBetsAndLeavesOnlyItsFiles) {
     std::string record = dir.Read("CRAPSUSR.DAT");
     ASSERT_EQ(record.size(), 59u);
     EXPECT_EQ(record, PlayerRecord("Sysop", record.substr(30, 10), 1, bankText));
-    EXPECT_EQ(FilesIn(dir), (std::set<std::string>{"CHAMP.DAT", "CRAPSUSR.DAT", "CRAPS.LOG"}));
+    EXPECT_EQ(FilesIn(dir), (std::set<std::string>{"CHAMP.DAT", "CRAPSUSR.DAT", "CRAPSUSR.LCK", "CRAPS.LOG"}));
 }
 
 // A caller with a record from earlier today, at the bet prompt of a remote visit.
@@ -460,18 +461,23 @@ protected:
     std::unique_ptr<Caller> seat;
 };
 
-TEST_F(CallerAtTheBetPrompt, HangingUpInTheMiddleOfABetEndsTheDoorAtOnceAndSavesNothing) {
+TEST_F(CallerAtTheBetPrompt, HangingUpInTheMiddleOfABetEndsTheDoorAtOnceAndSavesThePlayAsTheDiceLeftIt) {
     caller().Answer("500\r");
     ASSERT_TRUE(At(caller(), kPressEnter));
-    ASSERT_TRUE(Has(caller().Shown(), "YOUR TOTAL ="));
+    std::string shown = WithoutAnsi(caller().Shown());
+    std::size_t total = shown.rfind("YOUR TOTAL =");
+    ASSERT_NE(total, std::string::npos);
+    float thrown = NumberValue(shown.substr(total + 12));
     door().HangUp();
     auto started = std::chrono::steady_clock::now();
     EXPECT_EQ(door().WaitForExit(5), 3);
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(1));
     EXPECT_FALSE(door().HoldsTerminal());
     EXPECT_TRUE(door().TerminalRestored());
-    EXPECT_EQ(dir.Read("CRAPSUSR.DAT"), record);
-    EXPECT_EQ(FilesIn(dir), (std::set<std::string>{"craps.cfg", "DOOR.SYS", "CRAPSUSR.DAT", "CRAPS.LOG"}));
+    // A seven or eleven won; anything else lost, a point as a seven would lose it.
+    const char* bank = thrown == 7 || thrown == 11 ? " 1500" : " 500";
+    EXPECT_EQ(dir.Read("CRAPSUSR.DAT"), PlayerRecord("Jane Caller", Today(), 1, bank)) << thrown;
+    EXPECT_EQ(FilesIn(dir), (std::set<std::string>{"craps.cfg", "DOOR.SYS", "CRAPSUSR.DAT", "CRAPSUSR.LCK", "CRAPS.LOG"}));
 }
 
 TEST_F(CallerAtTheBetPrompt, F10SendsTheCallerBackInTheMiddleOfAnAnswer) {
@@ -485,8 +491,9 @@ TEST_F(CallerAtTheBetPrompt, F10SendsTheCallerBackInTheMiddleOfAnAnswer) {
         << ending;
     EXPECT_FALSE(door().HoldsTerminal());
     EXPECT_TRUE(door().TerminalRestored());
-    EXPECT_EQ(dir.Read("CRAPSUSR.DAT"), record);
-    EXPECT_EQ(FilesIn(dir), (std::set<std::string>{"craps.cfg", "DOOR.SYS", "CRAPSUSR.DAT", "CRAPS.LOG"}));
+    // No bet stood: the bank as it was, the play counted.
+    EXPECT_EQ(dir.Read("CRAPSUSR.DAT"), PlayerRecord("Jane Caller", Today(), 1, " 1000"));
+    EXPECT_EQ(FilesIn(dir), (std::set<std::string>{"craps.cfg", "DOOR.SYS", "CRAPSUSR.DAT", "CRAPSUSR.LCK", "CRAPS.LOG"}));
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // A caller who hangs up at any kind of wait of the door: the built program on a pty ends
-// within a second, writes no player record, gives the sysop's terminal back and leaves
-// the files whole.
+// within a second, saves a play under way as the dice left it (and nothing else), gives
+// the sysop's terminal back and leaves the files whole.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "common/numbers.h"
 #include "game/player_file.h"
 #include "terminal/input.h"
 #include "terminal/output.h"
@@ -118,6 +119,7 @@ private:
 
 struct HangUpCase {
     const char* wait;
+    bool inPlay;  // the caller chose Play: the play is saved and counted
     // Brings the visit to the wait; false when it could not.
     std::function<bool(DoorProcess&, Caller&)> reach;
     // What happens between the hang-up and the moment timed (the sysop leaving the shell).
@@ -129,15 +131,15 @@ void PrintTo(const HangUpCase& c, std::ostream* out) { *out << c.wait; }
 void Nothing(DoorProcess&) {}
 
 const HangUpCase kCases[] = {
-    {"the main menu prompt", [](DoorProcess&, Caller& caller) { return caller.ReachesTheMenu(); }, Nothing},
-    {"the bet prompt",
+    {"the main menu prompt", false, [](DoorProcess&, Caller& caller) { return caller.ReachesTheMenu(); }, Nothing},
+    {"the bet prompt", true,
      [](DoorProcess&, Caller& caller) {
          if (!caller.ReachesTheMenu()) return false;
          caller.Types("p\r");
          return caller.Sees(kBetPrompt);
      },
      Nothing},
-    {"the press-ENTER prompt after a throw",
+    {"the press-ENTER prompt after a throw", true,
      [](DoorProcess&, Caller& caller) {
          if (!caller.ReachesTheMenu()) return false;
          caller.Types("p\r");
@@ -146,11 +148,11 @@ const HangUpCase kCases[] = {
          return caller.Sees("YOUR TOTAL = ") && caller.Sees(kPressEnter);
      },
      Nothing},
-    {"the pause after a result",
+    {"the pause after a result", true,
      [](DoorProcess&, Caller& caller) { return caller.ReachesTheMenu() && caller.PlaysUntil("result"); }, Nothing},
-    {"the side-bet question",
+    {"the side-bet question", true,
      [](DoorProcess&, Caller& caller) { return caller.ReachesTheMenu() && caller.PlaysUntil(kCover); }, Nothing},
-    {"a chat with the sysop",
+    {"a chat with the sysop", false,
      [](DoorProcess& door, Caller& caller) {
          if (!caller.ReachesTheMenu()) return false;
          door.SysopPresses("F7");
@@ -159,7 +161,7 @@ const HangUpCase kCases[] = {
          return caller.Sees("hi");
      },
      Nothing},
-    {"the return from the sysop's shell",
+    {"the return from the sysop's shell", false,
      [](DoorProcess& door, Caller& caller) {
          if (!caller.ReachesTheMenu()) return false;
          door.SysopPresses("M-d");
@@ -175,6 +177,26 @@ const HangUpCase kCases[] = {
          door.SysopPresses("Enter");
      }},
 };
+
+// The bank the play is saved with when the caller hangs up at the wait, from what the
+// caller was shown: the last bet screen's bank, and the bet of 1 as it stood.
+float BankSaved(const std::string& received, const std::string& wait) {
+    std::size_t screen = received.rfind("You currently have $");
+    if (screen == std::string::npos) return -1;
+    float bank = NumberValue(received.substr(screen + 20));
+    std::string after = received.substr(screen);
+    if (wait == "the bet prompt") return bank;
+    if (wait == "the pause after a result") {
+        for (std::size_t line = 0; line < 5; ++line)
+            if (after.find(kOutcomes[line]) != std::string::npos) return bank + 1;
+        return bank - 1;
+    }
+    if (wait == "the press-ENTER prompt after a throw") {
+        float total = NumberValue(after.substr(after.rfind("YOUR TOTAL = ") + 13));
+        return total == 7 || total == 11 ? bank + 1 : bank - 1;
+    }
+    return bank - 1;  // the side-bet question: a point stands, nothing covered
+}
 
 class HangUp : public ::testing::TestWithParam<HangUpCase> {};
 
@@ -196,11 +218,14 @@ TEST_P(HangUp, EndsTheVisitAtOnceAndLeavesNoRecordButTheLookupsAndTheTerminalAsI
     EXPECT_LT(took, std::chrono::seconds(1)) << c.wait;
     EXPECT_FALSE(door.HoldsTerminal()) << c.wait;
 
-    // Only the record the lookup filed: the new player with $250 and no plays.
+    // Out of play, only the record the lookup filed: the new player with $250 and no
+    // plays. In play, the play counted and the bank as the dice left it.
     std::string records = dir.Read(kPlayerFile);
     ASSERT_EQ(records.size(), kRecordLength) << c.wait;
     PlayerRecord record = DecodeRecord(records);
-    EXPECT_EQ(EncodeRecord(record), EncodeRecord({PlayerKey("Jane Caller"), record.date, 0, " 250"})) << c.wait;
+    std::string bank = c.inPlay ? NumberText(BankSaved(door.CallerReceived(), c.wait)) : " 250";
+    EXPECT_EQ(EncodeRecord(record), EncodeRecord({PlayerKey("Jane Caller"), record.date, c.inPlay ? 1.0f : 0.0f, bank}))
+        << c.wait;
     EXPECT_FALSE(dir.Exists("door.ERR")) << c.wait;
     EXPECT_FALSE(dir.Exists("SCORES.TXT")) << c.wait;
 }

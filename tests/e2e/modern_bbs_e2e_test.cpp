@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "game/player_record.h"
 #include "platform/ascii_text.h"
 #include "tests/support/door_fixture.h"
 #include "tests/support/door_process.h"
@@ -211,7 +212,8 @@ TEST(ModernBbs, ACallerOnStandardIoOfAPtyPlaysToTheQuit) {
     ASSERT_TRUE(door.Sees(caller.master, "VERSION 3.0"));
     caller.master.Send("\r");
     ASSERT_TRUE(door.Sees(caller.master, kMenuPrompt));
-    // The sysop's keys as a caller's terminal sends them: only typed text, a wrong choice.
+    // The sysop's keys as a caller's terminal sends them: neither the sysop's keys nor
+    // text, so ENTER after them is an empty answer.
     caller.master.Send("\x1b" "d\x1b" "D\x1b[21~\x1b[18~\x1bOQ\r");
     ASSERT_TRUE(door.Sees(caller.master, kMenuPrompt, 2));
     caller.master.Send("q\r");
@@ -222,7 +224,7 @@ TEST(ModernBbs, ACallerOnStandardIoOfAPtyPlaysToTheQuit) {
     const std::string& seen = caller.master.received;
     // Each key echoed once: the door's echo, not the pty's.
     EXPECT_EQ(caller.master.Count("(Y/N): \x1b[37;40mn\r\n"), 1u);
-    EXPECT_EQ(caller.master.Count("Enter Choice: dD[21~[18~OQ\r\n"), 1u);
+    EXPECT_EQ(caller.master.Count("Enter Choice: \r\n"), 1u);
     // No local screen was drawn on the caller's terminal, and no key of theirs was the
     // sysop's: no status line, no shell, no chat, no return to the BBS by F10.
     EXPECT_EQ(seen.find(kSmcup), std::string::npos);
@@ -271,7 +273,7 @@ TEST(ModernBbs, ATelnetCallerOnASocketFromDoor32SysWithTheSysopOnATerminalOfThei
     EXPECT_EQ(door.Exit(), 0);
 
     const std::string& seen = caller.received;
-    EXPECT_EQ(caller.Count("Enter Choice: d[21~[18~OR"), 1u);
+    EXPECT_EQ(caller.Count("Enter Choice: \r\n"), 1u);
     EXPECT_EQ(caller.Count("Enter Choice: \xFF\xFF\r\n"), 1u);
     // Nothing of the negotiations came back as text or as an answer.
     for (const std::string& echo : {"\xFF\xFB"s, "\xFF\xFC"s, "\xFF\xFD"s, "\xFF\xFE"s, "\xFF\xFA"s})
@@ -356,7 +358,7 @@ TEST(ModernBbs, SynchronetsCommTypeZeroForAStandardIoDoorIsARemoteVisitWithoutTh
     EXPECT_EQ(seen.find("[ALT-D]=Drop to DOS"), std::string::npos);
     EXPECT_EQ(seen.find("dropped to DOS"), std::string::npos);
     EXPECT_EQ(seen.find("Kicking back"), std::string::npos);
-    EXPECT_EQ(caller.master.Count("Enter Choice: d[21~[18~\r\n"), 1u);
+    EXPECT_EQ(caller.master.Count("Enter Choice: \r\n"), 1u);
     EXPECT_FALSE(dir.Exists("shell-ran"));
     std::string log = dir.Read("door.ERR");
     EXPECT_NE(log.find("says comm type 0, a local visit, but has the speed 38400 on line 3"), std::string::npos) << log;
@@ -510,8 +512,8 @@ TEST(ModernBbs, EnvysCommTypeZeroWithItsSocketIsARemoteVisitOnThatSocket) {
 }
 
 // SIGHUP when the BBS's caller drops, SIGTERM when the node shuts down: the visit ends as
-// a lost carrier does, at once, and writes nothing to the player file.
-TEST(ModernBbs, SighupAndSigtermEndTheVisitWithinASecondAndWriteNoRecord) {
+// a lost carrier does, at once, and the play under way is saved as it stands.
+TEST(ModernBbs, SighupAndSigtermEndTheVisitWithinASecondAndSaveThePlayAsItStands) {
     const struct {
         const char* what;
         bool local;
@@ -540,11 +542,14 @@ TEST(ModernBbs, SighupAndSigtermEndTheVisitWithinASecondAndWriteNoRecord) {
         ASSERT_TRUE(door.Sees(terminal.master, "VERSION 3.0"));
         terminal.master.Send("\r");
         ASSERT_TRUE(door.Sees(terminal.master, "Choice:"));
-        // A bet under way: the bank has changed in memory only.
+        // A play under way, no bet on the table: it is saved with the bank as it was and
+        // counted.
         terminal.master.Send("p\r");
         ASSERT_TRUE(door.Sees(terminal.master, "Max Bet ="));
         ASSERT_TRUE(dir.Exists("CRAPSUSR.DAT"));
-        std::string record = dir.Read("CRAPSUSR.DAT");
+        PlayerRecord played = DecodeRecord(dir.Read("CRAPSUSR.DAT"));
+        played.plays = 1;
+        std::string record = EncodeRecord(played);
 
         auto sent = Clock::now();
         if (c.signal != 0) {

@@ -186,8 +186,10 @@ const UnwritableCase kCases[] = {
      },
      false, true, false, "BAD FILE NAME OR NUMBER", "",
      kLogUnwritable + "file too large\n" + kNotify + " 52 IN LINE 25010: player file CRAPSUSR.DAT (a directory, not a file)\n"},
+    // The first file the door makes is the one where the nodes claim their players.
     {"a read-only directory", "SCORES.TXT", Untouched, true, false, false, "Permission denied", "",
-     kLogUnwritable + "permission denied\n" + kNotify + " 70 IN LINE 25010: player file CRAPSUSR.DAT: permission denied\n"},
+     kLogUnwritable + "permission denied\n" + kNotify +
+         " 70 IN LINE 21005: player claims file CRAPSUSR.LCK: permission denied\n"},
 };
 
 class UnwritableFile : public ::testing::TestWithParam<UnwritableCase> {};

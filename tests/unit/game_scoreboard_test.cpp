@@ -4,6 +4,7 @@
 #include "game/month_hand_over.h"
 #include "game/scoreboard.h"
 #include "startup/configuration.h"
+#include "terminal/colour.h"
 #include "terminal/time_limit.h"
 #include "tests/support/game_fixture.h"
 
@@ -113,7 +114,7 @@ TEST_F(GameTest, ScoreboardFilesByteForByte) {
     EXPECT_EQ(ReadTopFive(door).name[0], PlayerKey("Cyd"));
     WriteScoreboardFiles(door, ReadTopFive(door));
 
-    std::string ansi = E + "[2J\r\n"s + " \r\n" + Blanks(10) + E + "[1;37m" + Rule(8) + E + "[1;31m" +
+    std::string ansi = E + "[2J" + E + "[H\r\n"s + " \r\n" + Blanks(10) + E + "[1;37m" + Rule(8) + E + "[1;31m" +
                        " VORMISTADE CRAPS SCOREBOARD" + E + "[1;37m" + " " + Rule(12) + "\r\n" + " \r\n" + E +
                        "[1;32m" + Blanks(13) + "NAME" + Blanks(40) + E + "[1;31m" + "SCORE\r\n" + E + "[1;37m" +
                        Blanks(11) + Rule(60) + "\r\n" + E + "[1;31m" + Blanks(13) + "#1) " + E + "[1;36m" +
@@ -149,21 +150,17 @@ TEST_F(GameTest, FirstVisitEverCreatesTheChampionAndTopsTheBoard) {
     EXPECT_NE(plain.find("#2) " + Name("Computer") + Blanks(5) + Score("0")), std::string::npos);
     EXPECT_NE(plain.find("Last Month's Champ: Computer\r\n"), std::string::npos);
 
-    // The ANSI caller got the ANSI file, each line ended by CR, LF and CR and each clear
-    // followed by the cursor's move home, then the bank. The file keeps its own bytes.
+    // The ANSI file homes the cursor after its clear, and the ANSI caller got it with each
+    // line ended by CR, LF and CR, then the bank.
     std::string sent = TakeSent();
     std::string ansi = dir.Read(kAnsiBoard);
-    EXPECT_EQ(ansi.find("\x1b[H"), std::string::npos);
+    EXPECT_EQ(ansi.find("\x1b[2J\x1b[H\r\n"), 0u);
     std::string expected;
     for (std::size_t at = 0; at < ansi.size();) {
         std::size_t end = ansi.find("\r\n", at);
-        std::string line = ansi.substr(at, end - at);
-        for (std::size_t clear = line.find("\x1b[2J"); clear != std::string::npos; clear = line.find("\x1b[2J", clear + 1))
-            line.insert(clear + 4, "\x1b[H");
-        expected += line + "\r\n\r";
+        expected += ansi.substr(at, end - at) + "\r\n\r";
         at = end + 2;
     }
-    EXPECT_NE(expected.find("\x1b[2J\x1b[H"), std::string::npos);
     std::size_t board = sent.find(expected);
     ASSERT_NE(board, std::string::npos) << sent;
     EXPECT_LT(board, sent.find("YOU HAVE $"));
@@ -185,15 +182,52 @@ TEST_F(GameTest, FirstVisitEverCreatesTheChampionAndTopsTheBoard) {
     EXPECT_NE(screen().RowText(24).find("Jane Caller"), std::string::npos) << "the status rows stay";
 }
 
-TEST_F(GameTest, PlainCallerViewingBeforeAnyScoreboardSeesAnEmptyOne) {
-    StartCaller(false);
-    EnterGame();
-    platform.CallerTypes("\r");
-    EXPECT_EQ(RunToEnd([&] { ShowScoreboard(door); }), std::nullopt) << "no error ends the visit";
-    EXPECT_EQ(dir.Read(kAnsiBoard), "");
-    EXPECT_EQ(dir.Read(kPlainBoard), "");
-    std::string sent = TakeSent();
-    EXPECT_EQ(sent.find("YOU HAVE $ 250\r\n\r\n"), 0u) << sent;
+// Before any visit of the month has ended there is no scoreboard file, or an empty one
+// that the hand-over left: the caller who looks is shown the board of the player file.
+TEST_F(GameTest, ViewingBeforeAnyScoreboardShowsTheBoardOfThePlayerFile) {
+    for (bool ansi : {false, true}) {
+        SCOPED_TRACE(ansi ? "ANSI, the first visit of a month" : "plain, a new door");
+        Node node;
+        FakePlatform& p = node.platform;
+        Door& visit = node.door;
+        p.clock.Set(1991, 3, 15, 10, 0, 0);
+        visit.session = door.session;
+        visit.session.callerName = "Jane Caller";
+        visit.session.isLocal = false;
+        visit.session.useAnsi = ansi;
+        visit.session.minutesLeft = "30";
+        visit.session.ansiScoreboardFile = kAnsiBoard;
+        visit.session.plainScoreboardFile = kPlainBoard;
+        p.line.Open("COM1:2400,N,8,1,CS,DS,CD");
+        visit.portOpen = true;
+        if (ansi) {
+            // Last month's file and its boards: the hand-over empties them.
+            node.dir.Write(kPlayerFile, EncodeRecord({PlayerKey("Zed"), "02-27-1991", 1, " 900"}));
+            node.dir.Write(kAnsiBoard, "last month's board\r\n");
+            node.dir.Write(kPlainBoard, "last month's board\r\n");
+            EnableAnsi(visit);
+        }
+        StartTimeLimit(visit);
+        MonthlyHandOver(visit);
+        FindOrCreatePlayer(visit);
+        ApplyDailyLimit(visit);
+        p.line.sent.clear();
+        p.CallerTypes("\r");
+        EXPECT_EQ(RunToEnd([&] { ShowScoreboard(visit); }), std::nullopt) << "no error ends the visit";
+        std::string sent = p.line.sent;
+        std::size_t place = sent.find("#1) ");
+        ASSERT_NE(place, std::string::npos) << sent;
+        EXPECT_NE(sent.find(Name("Jane Caller"), place), std::string::npos);
+        EXPECT_NE(sent.find(Score("250"), place), std::string::npos);
+        EXPECT_NE(sent.find("#5) "), std::string::npos);
+        EXPECT_NE(sent.find(Name("Computer") + Blanks(5) + (ansi ? E + "[1;33m" : ""s) + Score("0")), std::string::npos);
+        EXPECT_NE(sent.find(std::string("Last Month's Champ: ") + (ansi ? E + "[1;32m" + Name("Zed") : "Computer")),
+                  std::string::npos)
+            << sent;
+        EXPECT_LT(place, sent.find("YOU HAVE $ 250\r\n"));
+        EXPECT_EQ(node.door.screen().RowText(7, 14, 20), "#1) Jan") << "the sysop sees it too";
+        EXPECT_EQ(node.dir.Read(kPlainBoard), "") << "the files wait for the closing";
+    }
 }
 
 TEST_F(GameTest, PlainCallerGetsThePlainFile) {

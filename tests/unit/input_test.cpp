@@ -32,7 +32,7 @@ TEST_F(InputTest, EchoRubOutAndTheLengthLimit) {
         {"yn\r", 1, "y", "y\r\n"},                   // the second key is neither shown nor kept
         {"y\x08n\r", 1, "n", "y\b \bn\r\n"},
         {"abc\r", 0, "", "\r\n"},                    // only Enter counts
-        {"a\x01\x1b" "b\r", 255, "ab", "ab\r\n"},    // control characters are ignored
+        {"a\x01\x1b\x02" "b\r", 255, "ab", "ab\r\n"},  // control characters are ignored
         {"ab\x7f" "c\r", 255, "ac", "ab\b \bc\r\n"},  // DEL, today's Backspace, rubs out
     };
     for (const auto& c : cases) {

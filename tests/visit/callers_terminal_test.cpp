@@ -3,6 +3,9 @@
 // of a caller who turns ANSI on late.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -37,7 +40,11 @@ TEST_F(DoorTest, TheProbeTellsAUtf8TerminalFromACodePage437One) {
         {"a report split over three reads", {{0.02, "\x1b["}, {0.1, "12;"}, {0.3, "1R"}}, true, "", 0.3},
         {"keys before the report", {{0.01, "5;"}, {0.05, "\x1b[3;1R"}}, true, "5;", 0.05},
         {"a UTF-8 key before the report", {{0.01, "\xC3\xA9"}, {0.05, "\x1b[3;1R"}}, true, "\x82", 0.05},
-        {"an ESC that starts no report", {{0.01, "\x1bx"}, {0.05, "\x1b[3;4R"}}, false, "\x1bx", 0.05},
+        {"an ESC that starts no report", {{0.01, "\x1b" "5"}, {0.05, "\x1b[3;4R"}}, false, "\x1b" "5", 0.05},
+        // Answers that are no cursor report are dropped whole, and the probe waits on.
+        {"a column of 20 digits", {{0.05, "\x1b[1;" + std::string(20, '9') + "R"}}, false, "", 1.0},
+        {"another terminal's answer", {{0.05, "\x1b[?1;2c"}, {0.1, "\x1b[5;1R"}}, true, "", 0.1},
+        {"Alt and a letter before the report", {{0.01, "\x1bx"}, {0.05, "\x1b[3;4R"}}, false, "", 0.05},
     };
     for (const auto& c : cases) {
         door.terminal = TerminalState{};
@@ -61,9 +68,44 @@ TEST_F(DoorTest, AReportAfterTheProbeGaveUpNeverReachesAnAnswer) {
     platform.CallerTypes("4\x1b[24;1R" "2\r", 2);
     EXPECT_EQ(ReadInput(door, kLongestAnswer), "42");
     EXPECT_FALSE(door.terminal.utf8Caller);
-    // Once the report has come, an ESC is a key again.
+    // An arrow key is no text either.
     platform.CallerTypes("\x1b[A7\r");
-    EXPECT_EQ(ReadInput(door, kLongestAnswer), "[A7");
+    EXPECT_EQ(ReadInput(door, kLongestAnswer), "7");
+}
+
+// An answer to the probe that is no report, or one cut short, neither reaches the ANSI
+// question nor takes the caller's next key.
+TEST_F(DoorTest, AMalformedAnswerToTheProbeChangesNothing) {
+    const std::string digits(20, '7');
+    const char* const answers[] = {"\x1b[1;", "\x1b[", "\x1b[12", "\x1b[5;1", "\x1bO", "\x1b"};
+    std::vector<std::string> cases = {"\x1b[1;" + digits, "\x1b[1;" + digits + "R", "\x1b[" + digits + ";1R"};
+    cases.insert(cases.end(), std::begin(answers), std::end(answers));
+    for (const std::string& answer : cases) {
+        SCOPED_TRACE(Escaped(answer));
+        door.terminal = TerminalState{};
+        StartRemoteVisit(true);
+        platform.CallerTypes(answer, 0.05);
+        platform.CallerTypes("y\r", 2);
+        platform.CallerTypes("5\r", 3);
+        SettleCallerCharset(door);
+        EXPECT_FALSE(door.terminal.utf8Caller);
+        TakeSent();
+        AskAnsi(door);
+        EXPECT_TRUE(door.session.useAnsi);
+        std::string sent = TakeSent();
+        std::string question = sent.substr(std::min(sent.rfind("(Y/N): "), sent.size()));
+        std::string shown;
+        for (std::size_t at = 0; at < question.size(); ++at) {
+            if (question[at] != '\x1b') {
+                shown += question[at];
+                continue;
+            }
+            while (at < question.size() && !std::isalpha(static_cast<unsigned char>(question[at]))) ++at;
+        }
+        EXPECT_EQ(Escaped(shown), Escaped("(Y/N): y\r\n"));
+        EXPECT_EQ(ReadInput(door, kLongestAnswer), "5");
+        EXPECT_EQ(TakeSent(), "5\r\n");
+    }
 }
 
 TEST_F(DoorTest, ASettingOrTheBbsNamesTheCharacterSetWithoutAProbe) {

@@ -255,15 +255,6 @@ TEST_F(CrapsTest, TwentyFiveBetsUseUpThePlay) {
     EXPECT_EQ(door.play.rollsUsed, 25);
 }
 
-TEST_F(CrapsTest, CallerWhoHangsUpDuringAPlayIsNotSaved) {
-    Begin();
-    Answers("100\r");
-    Dice(3, 4);
-    platform.HangUpAfter(1);
-    EXPECT_EQ(Play(), ExitStatus::kCarrierLost);
-    EXPECT_EQ(Stored(1).plays, 0);
-}
-
 TEST(CrapsRules, ComeOutAndPointThrows) {
     for (int total = 2; total <= 12; ++total) {
         BetResult expected = total == 7 || total == 11                 ? BetResult::kWon

@@ -39,8 +39,8 @@ TEST_F(HangUpWhileCtsIsLow, EndsTheWaitAndTheVisitAtOnceWithNothingSent) {
 }
 
 // The pauses of seconds after a result, on the scripted platform: a hang-up in one ends the
-// visit at once. Where the play is over (broke, or every roll used) the record is already
-// saved: hanging up on the bad news does not keep the lost bank.
+// visit at once, and the play is saved as it stood: hanging up on the bad news does not
+// keep the lost bank, nor on the good news lose the won one.
 class HangUpInAPause : public testing::GameTest {};
 
 TEST_F(HangUpInAPause, EndsAtOnceAndKeepsWhatThePlayHadSettled) {
@@ -52,7 +52,7 @@ TEST_F(HangUpInAPause, EndsAtOnceAndKeepsWhatThePlayHadSettled) {
         double hangUpAt;    // inside the pause after the last result
         const char* saved;  // the bank in the file afterwards
     } cases[] = {
-        {"after a won bet", " 250", 1, false, 1.0, " 250"},
+        {"after a won bet", " 250", 1, false, 1.0, " 260"},
         {"after going broke", " 100", 1, true, 1.0, "0"},
         {"after the last of the rolls", " 250", 25, false, 25 * 1.75 + 1.0, " 740"},
     };

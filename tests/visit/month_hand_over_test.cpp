@@ -145,6 +145,9 @@ TEST(MonthHandOver, TheFirstRecordsMonthAgainstTodaysDecides) {
             }
         }
         after.erase("CRAPS.LOG");
+        // The nodes' claims on the players in the door: a lock file with nothing in it.
+        EXPECT_EQ(after["CRAPSUSR.LCK"], "");
+        after.erase("CRAPSUSR.LCK");
         EXPECT_EQ(after, expected);
     }
 }

@@ -201,16 +201,14 @@ TEST_F(SysopTest, KeysBeforeArmingDoNothing) {
 const char* const kCallerSequences[] = {"\x1b" "d", "\x1b" "D", "\x1b[18~", "\x1b[21~", "\x1bOQ", "\x1b[[G",
                                         "\x1bOY"};
 
-TEST_F(SysopTest, SysopKeySequencesFromTheCallerAreTypedText) {
+TEST_F(SysopTest, SysopKeySequencesFromTheCallerAreNeitherSysopKeysNorText) {
     Remote();
-    std::string typed, expected;
-    for (const char* sequence : kCallerSequences) {
-        typed += sequence;
-        expected += std::string(sequence).substr(1);
-    }
+    std::string typed;
+    for (const char* sequence : kCallerSequences) typed += sequence;
     platform.CallerTypes(typed + "\r", 1);
     Prompt();
-    EXPECT_EQ(answer, expected);
+    EXPECT_EQ(answer, "");
+    EXPECT_EQ(platform.line.sent, "Your bet? \r\n");
     EXPECT_EQ(platform.shellRuns, 0);
     EXPECT_EQ(Count(platform.line.sent, "Hello"), 0u);
     EXPECT_FALSE(door.ending);
@@ -218,18 +216,20 @@ TEST_F(SysopTest, SysopKeySequencesFromTheCallerAreTypedText) {
 
 class ChatSequenceTest : public SysopTest, public ::testing::WithParamInterface<const char*> {};
 
-TEST_P(ChatSequenceTest, InAChatTheCallersEscEndsTheChatAndTheRestIsText) {
+TEST_P(ChatSequenceTest, InAChatTheCallersSequencesAreDroppedAndAnEscAloneEndsIt) {
     Remote();
     std::string sequence = GetParam();
     PressAt(1, kF7Key);
-    platform.CallerTypes("a" + sequence, 2);
+    platform.CallerTypes("a" + sequence + "b", 2);
+    platform.CallerTypes("\x1b", 3);
     platform.CallerTypes("\r", 5);
     Prompt();
     const std::string& sent = platform.line.sent;
     EXPECT_EQ(Count(sent, "Hello JANE CALLER"), 1u);
     EXPECT_EQ(Count(sent, "I'll type at you again"), 1u);
     EXPECT_EQ(platform.shellRuns, 0);
-    EXPECT_EQ(answer, sequence.substr(1));
+    EXPECT_NE(sent.find(kChatStart + "ab\r\n"), std::string::npos) << sent;
+    EXPECT_EQ(answer, "");
     EXPECT_FALSE(door.ending);
 }
 
