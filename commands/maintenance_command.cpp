@@ -116,8 +116,10 @@ std::string Champion(Files& files) {
 
 // The hand-over as the first visit of a month runs it; true when a month's archive
 // appeared (this run's, or a node's that handed over at the same moment).
-bool HandOver(Files& files, Clock& clock, const DoorSession& session, Steps& steps, const std::string& command,
-              const std::string& user) {
+// The hand-over runs on its own clock (a reset's is the next month's first day); the
+// visit log's line takes the time of the run.
+bool HandOver(Files& files, Clock& clock, Clock& logClock, const DoorSession& session, Steps& steps,
+              const std::string& command, const std::string& user) {
     std::set<std::string> before = Archives(files);
     DoorWork work = WithCommandDoor(files, clock, [&](Door& door) {
         door.session = session;
@@ -138,7 +140,7 @@ bool HandOver(Files& files, Clock& clock, const DoorSession& session, Steps& ste
     }
     const std::string line = (command == "reset" ? "ended the month now: kept " : "handed the month over: kept ") +
                              kept + ", champion " + Champion(files);
-    if (LogSysopChange(files, clock.Now(), command, user, line))
+    if (LogSysopChange(files, logClock.Now(), command, user, line))
         steps.Add(CommandStatus::kFailure, line + "; the visit log " + kVisitLog + " could not be written");
     else
         steps.Add(CommandStatus::kDone, line);
@@ -199,7 +201,8 @@ CommandRun Night(CommandContext& context, Clock& handOverClock, const std::vecto
     if (configured.status != CommandStatus::kDone) return {configured.status, configured.problem, false};
     Steps steps;
     bool handedOver =
-        HandOver(files, handOverClock, configured.sessions.front(), steps, command, context.settings.user);
+        HandOver(files, handOverClock, context.clock, configured.sessions.front(), steps, command,
+                 context.settings.user);
     if (steps.run.status == CommandStatus::kFailure) {
         ShareKeptFiles(files);
         return steps.run;

@@ -22,7 +22,7 @@ inline constexpr const char* kLeagueLockFile = "LEAGUE.LCK";
 // of the boards outside the door (`craps web`) reads the table from.
 inline constexpr const char* kLeagueTableFile = "LEAGUE.TBL";
 
-inline constexpr const char* kLeagueUsage = "usage: craps league [-q] send|merge|receive|status|forget ADDRESS";
+inline constexpr const char* kLeagueUsage = "usage: craps league [-q] send|merge|receive|status | forget ADDRESS";
 
 // Whether the words are a league command: "send", "merge", "receive" or "status" alone,
 // or "forget" and an address.

@@ -53,7 +53,7 @@ std::optional<int> RunCommand(const std::vector<std::string>& arguments) {
 constexpr const char* kUsage =
     "usage: craps CONFIGURATION-FILE   a caller's visit, as the BBS starts it\n"
     "       craps LOCAL                a test visit at this terminal\n"
-    "       craps league [-q] send|merge|receive|status|forget ADDRESS\n"
+    "       craps league [-q] send|merge|receive|status | forget ADDRESS\n"
     "       craps web [-q] FOLDER      the boards as a web page in FOLDER\n"
     "       craps players list [--bank] | show NAME | set NAME bank AMOUNT\n"
     "       craps players rename OLD NEW | delete NAME | ban NAME | unban NAME | bans\n"

@@ -69,8 +69,8 @@ std::string NotWrittenForThisCaller(Door& door, const DropKind& kind, const std:
     if (newer.kind != nullptr && newer.age < age - kNewerBySeconds)
         return "is " + AgeText(age) + " old, and " + newer.name + " beside it is " + AgeText(age - newer.age) +
                " newer: the BBS wrote that one for this caller. The door's entry on the BBS likely writes " +
-               newer.kind->name + "; set it to write " + kind.name + ", or line 5 of the configuration to " +
-               newer.kind->name + kept;
+               newer.kind->name + "; set it to write " + kind.name + ", or lines 4 and 5 of the configuration to " +
+               newer.name + " and " + newer.kind->name + kept;
     if (age > kFreshDropFileSeconds)
         return "is " + AgeText(age) + " old, more than " + AgeText(kFreshDropFileSeconds) +
                " at the start of the visit: the BBS did not write it for this caller. The door's entry on the BBS "

@@ -75,7 +75,7 @@ TEST(DoorBinary, HelpVersionAndNoArgumentAnswerWithoutTouchingTheFolder) {
     }
     // The help names the manual page and the other ways to start the door.
     std::string help = RunDoorBinaryForOutput(testing::TempDir().Path(), "--help").output;
-    for (const char* part : {"craps LOCAL", "craps league [-q] send|merge|receive|status|forget ADDRESS", "craps(6)"})
+    for (const char* part : {"craps LOCAL", "craps league [-q] send|merge|receive|status | forget ADDRESS", "craps(6)"})
         EXPECT_NE(help.find(part), std::string::npos) << part;
 }
 

@@ -114,6 +114,7 @@ struct EndCase {
     bool atAPoint;  // else right after a lost bet
     // Ends the call; returns the exit status the door should give.
     std::function<int(DoorProcess&)> end;
+    std::vector<std::string> settings = {};  // the door's environment
 };
 
 void PrintTo(const EndCase& c, std::ostream* out) { *out << c.what; }
@@ -147,6 +148,13 @@ const EndCase kEnds[] = {
          door.CallerTypes("\r");
          return 5;
      }},
+    // The sysop's shortest idle limit: the caller leaves the dice on the screen.
+    {"IdleLimitAtAStandingPoint", "30", true,
+     [](DoorProcess& door) {
+         EXPECT_TRUE(door.CallerSees("No input in 2 minutes! You will now be returned to the BBS.", 150));
+         return 4;
+     },
+     {"CRAPS_IDLE=2"}},
 };
 
 class EndOfACall : public ::testing::TestWithParam<EndCase> {};
@@ -158,7 +166,7 @@ TEST_P(EndOfACall, SavesThePlayAsTheDiceLeftItAndTheDailyLimitHolds) {
     SetMinutes(dir, c.minutes);
     float expected = 0;
     {
-        DoorProcess door(dir.Path(), "craps.cfg");
+        DoorProcess door(dir.Path(), "craps.cfg", true, 80, 25, c.settings);
         Player player(door);
         ASSERT_TRUE(player.ReachesTheMenu()) << door.CallerReceived();
         if (c.atAPoint) {

@@ -120,7 +120,7 @@ TEST(Commands, ALockThatCannotBeTakenFailsTheRun) {
 // The door's own commands refuse words they do not take with their usage, before anything
 // is read or taken.
 TEST(Commands, TheDoorsCommandsRefuseWordsTheyDoNotTake) {
-    const std::string league = "usage: craps league [-q] send|merge|receive|status|forget ADDRESS";
+    const std::string league = "usage: craps league [-q] send|merge|receive|status | forget ADDRESS";
     const std::string web = "usage: craps web [-q] FOLDER";
     const struct {
         std::vector<std::string> arguments;

@@ -660,14 +660,14 @@ TEST_F(DropFileTest, RefusesADropFileTheBbsDidNotWriteForThisCaller) {
          {{"DOOR.SYS", 5 * 60}, {"door32.sys", 1}}, "",
          "DOOR.SYS drop file node1/DOOR.SYS is 5 minutes old, and node1/door32.sys beside it is 4 minutes newer: the "
          "BBS wrote that one for this caller. The door's entry on the BBS likely writes DOOR32.SYS; set it to write "
-         "DOOR.SYS, or line 5 of the configuration to DOOR32.SYS (CRAPS_KEPT_DROP_FILE=on takes a kept file for a "
-         "test by hand)"},
+         "DOOR.SYS, or lines 4 and 5 of the configuration to node1/door32.sys and DOOR32.SYS (CRAPS_KEPT_DROP_FILE=on "
+         "takes a kept file for a test by hand)"},
         {"the newest of several other kinds is named", "RBBS", "DORINFO1.DEF",
          {{"DORINFO1.DEF", 7200}, {"CALLINFO.BBS", 600}, {"PCBOARD.SYS", 30}}, "",
          "RBBS drop file node1/DORINFO1.DEF is 2 hours old, and node1/PCBOARD.SYS beside it is 119 minutes newer: "
          "the BBS wrote that one for this caller. The door's entry on the BBS likely writes PCBOARD; set it to write "
-         "RBBS, or line 5 of the configuration to PCBOARD (CRAPS_KEPT_DROP_FILE=on takes a kept file for a test by "
-         "hand)"},
+         "RBBS, or lines 4 and 5 of the configuration to node1/PCBOARD.SYS and PCBOARD (CRAPS_KEPT_DROP_FILE=on takes "
+         "a kept file for a test by hand)"},
         // A BBS that writes every kind for each door writes them within a moment.
         {"every kind written at once", "DOOR.SYS", "DOOR.SYS",
          {{"DOOR.SYS", 3}, {"DOOR32.SYS", 2}, {"DORINFO1.DEF", 2}, {"CALLINFO.BBS", 1}}, "", ""},

@@ -103,7 +103,7 @@ TEST(LeagueCommands, SendQueuesOneFileAttachForTheHubAndARepeatReplacesItsFile) 
 TEST(LeagueCommands, TheCommandsRefuseTheWrongBbsAndAnUnusableConfiguration) {
     Bbs member("21:1/101");
     EXPECT_EQ(member.Run("merge").status, CommandStatus::kRefused);
-    EXPECT_EQ(member.Run("shuffle").line, "usage: craps league [-q] send|merge|receive|status|forget ADDRESS");
+    EXPECT_EQ(member.Run("shuffle").line, "usage: craps league [-q] send|merge|receive|status | forget ADDRESS");
     EXPECT_EQ(member.Run("forget").status, CommandStatus::kRefused);
     EXPECT_EQ(member.Run("forget", "21:1/102").line, "only the league's hub keeps its members' sequence numbers");
     member.dir.Write("league.cfg", "league Test League\nhub 21:1/100\n");

@@ -171,6 +171,8 @@ TEST(Reset, EndsTheMonthNowArchivedAsTheHandOverArchivesIt) {
     EXPECT_EQ(bbs.dir.Read(kPlayerFile), "");
     EXPECT_EQ(bbs.dir.Read("SCORES.TXT"), PlainScoreboard(EmptyTopFive(), PlayerKey("Ann")));
     EXPECT_TRUE(Has(bbs.dir.Read(kVisitLog), "\treset\tjane\tended the month now: kept CRAPSUSR.2027-01, champion Ann\n"));
+    EXPECT_TRUE(bbs.dir.Read(kVisitLog).starts_with("2027-01-15T12:00:00")) << "the log has the time of the run: "
+                                                                             << bbs.dir.Read(kVisitLog);
 
     // The rest of January is played in a fresh file; its real end keeps it beside the first,
     // and January's champion stays the one its first end found.
