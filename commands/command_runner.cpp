@@ -25,7 +25,9 @@ CommandRun RunCommand(const CommandRow& row, const std::vector<std::string>& wor
     CommandRun run;
     // One run of the command at a time on this BBS; a run as root leaves the lock to the
     // folder's owner, as everything else it makes.
-    int failure = files.Kept().WithRecords(row.lock, true, [&](RecordFile&) {
+    // A lock needs only the right to read: a user who may only read the door's files (the
+    // web server's) takes it too.
+    int failure = files.Kept().WithLock(row.lock, [&] {
         files.Kept().ShareWithFolder(row.lock, ".");
         run = row.work(context);
         return error::kNone;

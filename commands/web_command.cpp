@@ -15,6 +15,8 @@ std::string Players(std::size_t count) { return std::to_string(count) + (count =
 
 std::string Failed(Files& files, int code, const std::string& name) {
     std::string reason = files.LastFailureReason();
+    // A name that is no file (a link another user left, a folder) says what it is.
+    if (reason.empty()) reason = files.KindOf(name);
     return "writing " + name + " failed (" + (reason.empty() ? ErrorMessage(code) : reason) + ", error " +
            std::to_string(code) + ")";
 }

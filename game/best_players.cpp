@@ -343,7 +343,8 @@ int ScanPlayerFileBest(Files& files, const BoardRule& rule, BestOfFile& best) {
     int present = files.Kept().ReadAtMost(kPlayerFile, 0, start);
     if (present == error::kFileNotFound) return error::kNone;
     if (present) return present;
-    return files.Kept().WithRecords(kPlayerFile, false, [&](RecordFile& file) { return ScanBestPlayers(file, rule, best); });
+    // Read-only: a user who may only read the player file (binkd's, the web server's) scans it.
+    return files.Kept().ReadRecords(kPlayerFile, [&](RecordFile& file) { return ScanBestPlayers(file, rule, best); });
 }
 
 }  // namespace craps

@@ -52,16 +52,23 @@ int OwnPlayers(Files& files, const std::string& month, RankedBoard& board) {
 DoorFile LeagueStateFile() { return {"league state file", kLeagueStateFile, true}; }
 
 // The state kept between runs; left as it is when there is none yet. Fails, with the
-// problem, when it cannot be read or is damaged.
+// problem, when it cannot be read, is larger than a league of its members needs, or is
+// damaged.
 template <typename State>
 int ReadState(Files& files, State& state, int (*decode)(const std::string&, State&, std::string&),
-              std::string& problem) {
+              std::string& problem, std::size_t members = 0) {
     std::string bytes;
-    int failure = files.Kept().Read(kLeagueStateFile, bytes);
+    const std::size_t limit = LargestStateFile(members);
+    int failure = files.Kept().ReadAtMost(kLeagueStateFile, limit, bytes);
     if (failure == error::kFileNotFound) return error::kNone;
     if (failure) {
-        problem = FileProblem(files, LeagueStateFile(), CannotBeRead(failure));
+        problem = FileProblem(files, LeagueStateFile(), CannotBeRead(failure, files.LastFailureReason()));
         return failure;
+    }
+    if (bytes.size() > limit) {
+        problem = FileProblem(files, LeagueStateFile(), "is larger than the " + std::to_string(limit) +
+                                                            " bytes a league of its members needs; it was not read");
+        return error::kFileRefused;
     }
     std::string why;
     failure = decode(bytes, state, why);
@@ -84,13 +91,13 @@ int WriteTableFiles(Files& files, const LeagueConfig& config, const LeagueTable&
     for (const auto& [name, bytes] : {std::pair{config.ansiTable, AnsiLeagueTable(table)},
                                       std::pair{config.plainTable, PlainLeagueTable(table)}}) {
         if (int failure = files.Replace(name, bytes, inPlace)) {
-            problem = LeagueFailure(failure, "writing the league table file " + name);
+            problem = LeagueFailure(failure, "writing the " + FileProblem(files, {"league table file", name}));
             return failure;
         }
         ShareWithItsFolder(files, name);
     }
     if (int failure = files.Kept().Replace(kLeagueTableFile, EncodeTable(table), inPlace)) {
-        problem = LeagueFailure(failure, std::string("writing the league table file ") + kLeagueTableFile);
+        problem = LeagueFailure(failure, "writing the " + FileProblem(files, {"league table file", kLeagueTableFile, true}));
         return failure;
     }
     ShareWithItsFolder(files.Kept(), kLeagueTableFile);
@@ -126,7 +133,7 @@ CommandRun Send(Files& files, const LeagueConfig& config, const LocalTime& now, 
     standings.sequence = NextSequence(member.sent, now);
     RankedBoard board;
     if (int failure = OwnPlayers(files, standings.month, board))
-        return Said(CommandStatus::kFailure, FileProblem(files, PlayerFile(), CannotBeRead(failure)));
+        return Said(CommandStatus::kFailure, FileProblem(files, PlayerFile(), CannotBeRead(failure, files.LastFailureReason())));
     standings.players = std::move(board.rows);
     standings.leftOut = board.leftOut;
 
@@ -147,7 +154,7 @@ CommandRun Send(Files& files, const LeagueConfig& config, const LocalTime& now, 
 int ReadHubState(Files& files, const LeagueConfig& config, const LocalTime& now, HubState& hub, std::string& problem) {
     const std::string month = MonthText(now.year, now.month);
     hub = HubState{config.league, month, 0, std::nullopt, {}, {}, {}, {}};
-    if (int failure = ReadState(files, hub, DecodeHubState, problem)) return failure;
+    if (int failure = ReadState(files, hub, DecodeHubState, problem, config.members.size())) return failure;
     hub.league = config.league;
     EnterMonth(hub, month);
     return error::kNone;
@@ -164,7 +171,7 @@ CommandRun Merge(Files& files, const LeagueConfig& config, const LocalTime& now,
 
     RankedBoard own;
     if (int failure = OwnPlayers(files, hub.month, own))
-        return Said(CommandStatus::kFailure, FileProblem(files, PlayerFile(), CannotBeRead(failure)));
+        return Said(CommandStatus::kFailure, FileProblem(files, PlayerFile(), CannotBeRead(failure, files.LastFailureReason())));
     TakeOwnPlayers(hub, config, own);
 
     // Each member's box on its own: binkd put there only what came over that member's

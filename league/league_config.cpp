@@ -1,5 +1,8 @@
 #include "league/league_config.h"
 
+#include <map>
+#include <set>
+
 #include <algorithm>
 #include <map>
 
@@ -48,6 +51,9 @@ LeagueConfigRead ParseLeagueConfig(const std::string& bytes, const std::string& 
     LeagueConfig config;
     std::map<LeagueKey, int> seenOn;
     std::vector<int> memberLines;
+    // A league of thousands of members: each line checked against the others at once.
+    std::set<FtnAddress> memberAddresses;
+    std::map<std::string, FtnAddress> boxes;
     std::vector<std::string> lines = TextLines(bytes);
     for (std::size_t index = 0; index < lines.size(); ++index) {
         std::string line = Trimmed(lines[index]);
@@ -84,7 +90,8 @@ LeagueConfigRead ParseLeagueConfig(const std::string& bytes, const std::string& 
             if (key->second == LeagueKey::kAddress) config.address = *address;
             if (key->second == LeagueKey::kHub) config.hub = *address;
             if (key->second == LeagueKey::kMember) {
-                if (config.IsMember(*address)) return Problem(where + "the member " + value + " is listed twice");
+                if (!memberAddresses.insert(*address).second)
+                    return Problem(where + "the member " + value + " is listed twice");
                 // Every password session lands in binkd's one inbound: a file there could
                 // come from any member, whatever it says. Only a box of its own is proof.
                 if (box.empty())
@@ -93,10 +100,9 @@ LeagueConfigRead ParseLeagueConfig(const std::string& bytes, const std::string& 
                                    "as ibox (member " + value + " /var/spool/ftn/inb/" + AddressSlug(*address) + ")");
                 if (!IsAbsoluteFolder(box)) return Problem(where + "the box of " + value + " must be a full path (from /)");
                 while (box.size() > 1 && box.back() == '/') box.pop_back();
-                for (const LeagueMember& other : config.members)
-                    if (other.box == box)
-                        return Problem(where + "the box " + box + " is " + FtnText(other.address) +
-                                       "'s already: each member needs a box of its own");
+                if (auto [other, added] = boxes.emplace(box, *address); !added)
+                    return Problem(where + "the box " + box + " is " + FtnText(other->second) +
+                                   "'s already: each member needs a box of its own");
                 config.members.push_back({*address, box});
                 memberLines.push_back(static_cast<int>(index + 1));
             }
@@ -133,10 +139,10 @@ LeagueConfigRead ParseLeagueConfig(const std::string& bytes, const std::string& 
 LeagueConfigRead ReadLeagueConfig(Files& files, const std::string& setting) {
     const DoorFile file{"league configuration file", setting.empty() ? kLeagueConfigFile : setting};
     std::string bytes;
-    int failure = files.ReadAtMost(file.name, 64 * 1024, bytes);
+    int failure = files.ReadAtMost(file.name, kLargestLeagueConfig, bytes);
     if (failure == error::kFileNotFound && setting.empty()) return {};
-    if (failure) return Problem(FileProblem(files, file, CannotBeRead(failure)));
-    if (bytes.size() > 64 * 1024) return Problem(FileProblem(files, file, "is larger than 64 KiB"));
+    if (failure) return Problem(FileProblem(files, file, CannotBeRead(failure, files.LastFailureReason())));
+    if (bytes.size() > kLargestLeagueConfig) return Problem(FileProblem(files, file, "is larger than 4 MiB"));
     return ParseLeagueConfig(bytes, file.name);
 }
 

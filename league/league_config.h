@@ -14,6 +14,9 @@ namespace craps {
 
 inline constexpr const char* kLeagueConfigFile = "league.cfg";
 inline constexpr const char* kLeagueSetting = "CRAPS_LEAGUE";
+// The most league.cfg may weigh: a hub of 10,000 members, at up to 400 bytes a member line
+// (its address and a box's full path), with room to spare.
+inline constexpr std::size_t kLargestLeagueConfig = 4 * 1024 * 1024;
 
 // A member BBS as the hub knows it: its address, and its own inbound box, the folder its
 // binkd node line names as ibox: binkd delivers there only what that node sent over its

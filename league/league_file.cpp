@@ -15,8 +15,9 @@ namespace {
 
 constexpr const char* kMagic = "CRAPS-LEAGUE 1 ";
 constexpr std::size_t kLongestLine = 512;
-// What the door keeps itself: the hub's state names every member's players.
-constexpr std::size_t kLargestStateFile = 4 * 1024 * 1024;
+// What the door keeps itself: the hub's state names every member's players. What is read
+// is bounded by the league's size (LargestStateFile); this only keeps the decoder sane.
+constexpr std::size_t kLargestStateFile = 256 * 1024 * 1024;
 
 struct Item {
     std::string key;
@@ -326,6 +327,8 @@ int DecodeTable(const std::string& bytes, LeagueTable& out, std::string& problem
     }
     return Result(reader, table, out, problem);
 }
+
+std::size_t LargestStateFile(std::size_t members) { return 64 * 1024 + members * 2560; }
 
 std::string EncodeHubState(const HubState& state) {
     Writer writer("HUB");

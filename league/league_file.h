@@ -105,6 +105,11 @@ struct MemberState {
     std::string receivedMonth;
 };
 
+// The most a state file of a league of so many members may weigh: a few lines of its own
+// (64 KiB), and for each member at most kLeagueRowsAtMost players (a line of up to 128
+// bytes each), its sequence number, its tie left out and its note (2.5 KiB in all).
+std::size_t LargestStateFile(std::size_t members);
+
 std::string EncodeStandings(const Standings& standings);
 std::string EncodeTable(const LeagueTable& table);
 std::string EncodeHubState(const HubState& state);

@@ -16,6 +16,9 @@ namespace {
 // which sends them and deletes them after.
 constexpr const char* kWaitingFolder = "craps-league";
 constexpr std::size_t kLongestInboundName = 100;
+// A file attach list names a file a line, each a full path (at most 4 KiB): 1 MiB holds
+// thousands of files waiting for one system, more than any real outbound has.
+constexpr std::size_t kLargestAttachList = 1024 * 1024;
 
 // A file of the network's is looked at only under a name that binkd could have given it
 // for one of the league's: the door's prefix, plain letters, digits, dots and dashes.
@@ -62,7 +65,8 @@ int Inbox::Read(const std::string& extension, std::vector<Arrival>& arrivals, st
         if (int failure = spool.ReadAtMost(path, kLargestLeagueFile, arrival.bytes)) {
             // Taken away since the listing, or no file (a folder of that name): passed over.
             if (failure == error::kFileNotFound || !spool.KindOf(path).empty()) continue;
-            NoteLeagueProblem(files_, FileProblem(spool, {"league file", path}, CannotBeRead(failure)));
+            NoteLeagueProblem(files_, FileProblem(spool, {"league file", path},
+                                                  CannotBeRead(failure, spool.LastFailureReason())));
             ++refused;
             continue;
         }
@@ -149,11 +153,16 @@ int Outbound::HandOver(const std::string& made, std::string& problem) {
 int Outbound::List(const std::string& list, const std::string& line, std::string& problem) {
     Files& spool = files_.AsWritten();
     std::string lines;
-    int failure = spool.Read(list, lines);
+    int failure = spool.ReadAtMost(list, kLargestAttachList, lines);
     if (failure == error::kFileNotFound) failure = error::kNone;
     if (failure) {
-        problem = FileProblem(spool, {"file attach list", list}, CannotBeRead(failure));
+        problem = FileProblem(spool, {"file attach list", list}, CannotBeRead(failure, spool.LastFailureReason()));
         return failure;
+    }
+    if (lines.size() > kLargestAttachList) {
+        problem = FileProblem(spool, {"file attach list", list},
+                              "is larger than the 1 MiB such a list needs; nothing was added to it");
+        return error::kFileRefused;
     }
     // Listed and not sent yet (binkd marks a sent line "~"): binkd sends what the file
     // holds when it gets there, and the list stays as it is.
@@ -172,6 +181,7 @@ CommandStatus Outbound::UnderBusyFlag(const FtnAddress& to, std::string& problem
     Files& spool = files_.AsWritten();
     BsoPlace place = BsoPlaceOf(to, config_.address.zone);
     std::string folder = config_.outbound + place.zoneFolder;
+    if (!place.zoneFolder.empty()) spool.Confine(folder);
     if (!place.pointFolder.empty()) folder += "/" + place.pointFolder;
     for (const std::string& needed : {config_.outbound + place.zoneFolder, folder})
         if (MakeFolderFor(needed, problem)) return CommandStatus::kFailure;

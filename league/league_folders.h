@@ -38,7 +38,10 @@ struct Arrival {
 // the names of everything else, so that refusing a file needs no second listing.
 class Inbox {
 public:
-    Inbox(Files& files, std::string folder) : files_(files), folder_(std::move(folder)) {}
+    // Below the folder no link is followed, whoever made it.
+    Inbox(Files& files, std::string folder) : files_(files), folder_(std::move(folder)) {
+        files_.AsWritten().Confine(folder_);
+    }
     // Reads the league's files of the kind (".lgs", ".lgt"), oldest name first; one that
     // cannot be read is noted and counted in refused. Fails, with the problem, when the
     // folder cannot be listed.
@@ -59,7 +62,10 @@ private:
 // The outbound as this run queues into it.
 class Outbound {
 public:
-    Outbound(Files& files, const LeagueConfig& config) : files_(files), config_(config) {}
+    // Below the outbound (and each zone's, beside it) no link is followed, whoever made it.
+    Outbound(Files& files, const LeagueConfig& config) : files_(files), config_(config) {
+        files_.AsWritten().Confine(config_.outbound);
+    }
     // Queues the bytes as a file attach for the address: the file in the league's waiting
     // folder, and a line for it (sent, then deleted: "^") in the address's .flo, under the
     // address's busy flag as every BSO program takes it; when binkd is busy with the

@@ -105,10 +105,16 @@ public:
     }
 };
 
+// The most that Files::Read takes whole: a scoreboard, the champion, a table shown. Files
+// that may be larger are read with a bound of their kind (ReadAtMost) or as records.
+inline constexpr std::size_t kLargestWholeRead = 1024 * 1024;
+
 // Files by name; a name without a path is in the current directory. Names are found
 // without regard to letter case. Every call opens, works and closes again.
 // A name here is the sysop's path (the configuration, a drop file, a scoreboard): it goes
-// where its links point, and a file replaced through a link is replaced at its target.
+// where its links point, and a file replaced through a link is replaced at its target;
+// but a link that another user made (not root, not the user the door runs as) is never
+// followed, in any part of any path.
 // The files the door keeps in its own folder are reached through Kept() instead.
 class Files {
 public:
@@ -121,10 +127,17 @@ public:
     // the folder for each name would cost a listing per call. Replace there sweeps no
     // unfinished copies: the caller, who lists the folder once, does.
     virtual Files& AsWritten() { return *this; }
+    // A folder another program keeps that the configuration names (binkd's outbound, a
+    // zone's outbound beside it, an inbound, a member's box): through AsWritten(), no link
+    // below it is ever followed, whoever made it; the folder itself is reached as a sysop's
+    // path is (through root's links and the running user's only).
+    virtual void Confine(const std::string& folder) { (void)folder; }
     // Why the latest call failed, in the machine's words ("No space left on device");
     // empty after a call that did not fail, or failed for a reason of the door's own.
     virtual std::string LastFailureReason() const { return {}; }
-    // The whole content of a file; kFileNotFound when there is none.
+    // The whole content of a file of at most kLargestWholeRead bytes; kFileNotFound when
+    // there is none, kPathAccess (with the bound in LastFailureReason) for a larger one,
+    // of which nothing is read.
     virtual int Read(const std::string& name, std::string& bytes) = 0;
     // Creates the file or replaces its content.
     virtual int Write(const std::string& name, std::string_view bytes) = 0;
@@ -174,6 +187,17 @@ public:
     // Returns the open's failure, or else what work returned.
     virtual int WithRecords(const std::string& name, bool exclusive,
                             const std::function<int(RecordFile&)>& work) = 0;
+    // Opens an existing record file for reading only, under a shared lock, runs work on it
+    // and closes it again: a user who may only read the file can read it. kFileNotFound
+    // when there is none.
+    virtual int ReadRecords(const std::string& name, const std::function<int(RecordFile&)>& work) {
+        return WithRecords(name, false, work);
+    }
+    // Runs work under the exclusive lock of the file at name (made empty when missing), a
+    // lock any user who may read the file can take.
+    virtual int WithLock(const std::string& name, const std::function<int()>& work) {
+        return WithRecords(name, true, [&](RecordFile&) { return work(); });
+    }
     // What every call above does while another program holds the lock it needs: the wait
     // is called between the tries (attempt 0, 1, 2 ... of one lock), sleeps a little and
     // returns 0 to try again, or a failure that the call gives up with. Without one (the

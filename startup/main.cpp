@@ -12,6 +12,7 @@
 #include "common/door.h"
 #include "league/league_config.h"
 #include "platform/linux/linux_platform.h"
+#include "platform/linux/linux_user.h"
 #include "startup/entry.h"
 
 namespace {
@@ -25,7 +26,14 @@ std::optional<int> RunCommand(const std::vector<std::string>& arguments) {
     // Such a run has no visit's signal handling, but a file grown to the size limit must
     // fail its write, as in a visit, instead of killing the run.
     std::signal(SIGXFSZ, SIG_IGN);
+    // Run as root, before any file is touched: the owner of the door's folder.
+    craps::RunAs as = craps::TakeOnTheFolderOwner(".");
+    if (!as.ok) {
+        std::fprintf(stderr, "craps %s: %s\n", arguments[0].c_str(), as.problem.c_str());
+        return static_cast<int>(craps::CommandStatus::kFailure);
+    }
     craps::LinuxFiles files;
+    files.ForACommand();
     craps::LinuxClock clock;
     auto setting = [](const char* name) {
         const char* value = std::getenv(name);
@@ -35,6 +43,8 @@ std::optional<int> RunCommand(const std::vector<std::string>& arguments) {
     std::optional<craps::CommandOutput> output =
         craps::RunCommandLine(craps::DoorCommands(), arguments, files, clock, settings);
     if (!output) return std::nullopt;
+    // The line says whom the run became.
+    if (!as.said.empty() && !output->text.empty()) output->text.insert(output->text.size() - 1, " (" + as.said + ")");
     std::fputs(output->text.c_str(), output->toStandardError ? stderr : stdout);
     return output->status;
 }

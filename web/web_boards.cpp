@@ -128,7 +128,7 @@ bool ReadArchive(Files& files, const std::string& name, const std::string& month
     BoardRule rule;
     rule.keep = 1;
     BestOfFile best;
-    int failure = files.Kept().WithRecords(name, false, [&](RecordFile& file) {
+    int failure = files.Kept().ReadRecords(name, [&](RecordFile& file) {
         std::string first;
         if (int readFailure = file.ReadAt(0, kRecordLength, first)) return readFailure;
         if (first.size() < kRecordLength) {

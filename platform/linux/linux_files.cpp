@@ -2,23 +2,20 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <grp.h>
-#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <ctime>
-#include <limits>
-#include <map>
+#include <random>
 #include <utility>
-#include <vector>
 
-#include "platform/ascii_text.h"
+#include "platform/linux/linux_paths.h"
+#include "platform/linux/linux_record_file.h"
+#include "platform/linux/linux_sharing.h"
 
 namespace craps {
 
@@ -42,24 +39,23 @@ int FileErrorCode(int errnoValue) {
     }
 }
 
+struct LinuxFiles::Note {
+    int errnoValue = 0;
+    std::string reason;  // the door's own words, when the machine has none for it
+};
+
 namespace {
 
-// Closes a descriptor on every way out of a scope.
-struct Descriptor {
-    int fd = -1;
-    ~Descriptor() {
-        if (fd >= 0) ::close(fd);
-    }
-};
+using Note = LinuxFiles::Note;
 
 // Notes the errno of a failure where the call's caller can ask for it in words, and
 // gives the door's failure code for it.
-int Noted(int& note, int errnoValue) {
-    note = errnoValue;
+int Noted(Note& note, int errnoValue) {
+    note.errnoValue = errnoValue;
     return FileErrorCode(errnoValue);
 }
 
-int WriteAll(int fd, std::string_view bytes, int& note) {
+int WriteAll(int fd, std::string_view bytes, Note& note) {
     while (!bytes.empty()) {
         ssize_t written = ::write(fd, bytes.data(), bytes.size());
         if (written < 0) {
@@ -71,29 +67,10 @@ int WriteAll(int fd, std::string_view bytes, int& note) {
     return error::kNone;
 }
 
-// Opens the file without waiting (a FIFO or a device would block the open until someone
-// came to the other end) and takes it only when it is a regular file: a node must never
-// hang on a path that someone made something else.
-int OpenRegular(const std::string& path, int flags, Descriptor& file, int& note) {
-    file.fd = ::open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC, 0666);
-    if (file.fd < 0) {
-        int code = errno;
-        // A FIFO nobody reads, a link where a link is refused: what the name is (KindOf)
-        // says why, not the machine's words for it.
-        if (code == ENXIO || code == ELOOP) return FileErrorCode(code);
-        return Noted(note, code);
-    }
-    struct stat status {};
-    if (::fstat(file.fd, &status) != 0) return Noted(note, errno);
-    if (!S_ISREG(status.st_mode)) return error::kBadFileNameOrNumber;
-    ::fcntl(file.fd, F_SETFL, ::fcntl(file.fd, F_GETFL) & ~O_NONBLOCK);
-    return error::kNone;
-}
-
 // Takes the file's lock. With a wait, a lock that another program holds is tried again
 // after each of its sleeps, so that the door watches its caller meanwhile; without one
 // the call blocks until the lock is free.
-int Lock(int fd, bool exclusive, int& note, const Files::LockWait& wait, const std::string& name) {
+int Lock(int fd, bool exclusive, Note& note, const Files::LockWait& wait, const std::string& name) {
     int kind = exclusive ? LOCK_EX : LOCK_SH;
     if (!wait) {
         while (::flock(fd, kind) != 0)
@@ -116,175 +93,223 @@ struct HeldByte : Files::Claim {
     int fd;
 };
 
-std::string FolderOf(const std::string& path) {
-    std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
+// "1 MiB", "16 KiB", "300 bytes": a bound as the sysop reads it.
+std::string SizeText(std::uint64_t bytes) {
+    if (bytes >= (1u << 20) && bytes % (1u << 20) == 0) return std::to_string(bytes >> 20) + " MiB";
+    if (bytes >= 1024 && bytes % 1024 == 0) return std::to_string(bytes >> 10) + " KiB";
+    return std::to_string(bytes) + " bytes";
 }
 
-// Where a sysop's path leads when it is a link, or a chain of them, each read from its
-// own folder: the file it stands for, there or not yet. A sysop who links a scoreboard
-// into the BBS's text folder wants that file rewritten, not the link made a file.
-std::string LinkTarget(std::string path) {
-    for (int hop = 0; hop < 40; ++hop) {
-        struct stat status {};
-        if (::lstat(path.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) return path;
-        std::string target(4096, '\0');
-        ssize_t length = ::readlink(path.c_str(), target.data(), target.size());
-        if (length <= 0 || static_cast<std::size_t>(length) == target.size()) return path;
-        target.resize(static_cast<std::size_t>(length));
-        path = target[0] == '/' ? target : FolderOf(path) + "/" + target;
-    }
-    return path;  // links in a circle: the open says so
+// A fresh name beside the file for its new copy: ".NAME." and six letters or digits, as
+// the sweep of unfinished copies knows them.
+std::string CopyName(const std::string& leaf) {
+    static std::mt19937_64 draw{std::random_device{}() ^ static_cast<std::uint64_t>(::getpid())};
+    static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    std::string name = "." + leaf + ".";
+    for (int i = 0; i < 6; ++i) name += kLetters[draw() % (sizeof kLetters - 1)];
+    return name;
 }
 
-// A record file read through a buffer: a scan of the whole file is one open and a
-// sequential read in large blocks, not a system call per record.
-class LinuxRecordFile : public RecordFile {
-public:
-    LinuxRecordFile(int fd, int& note) : fd_(fd), note_(note) {}
-    int Descriptor() const { return fd_; }
+// Makes the copy in the place's folder, new and never through a link.
+int MakeCopy(const Place& place, std::string& copy) {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        copy = CopyName(place.leaf);
+        int fd = ::openat(place.holder.fd, copy.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    errno = EEXIST;
+    return -1;
+}
 
-    std::int64_t Size() override {
+mode_t CreationMode() {
+    mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+// The unfinished copies that a node killed in the middle of a replace left behind; one
+// younger than a minute may still be another node's at work.
+void RemoveStaleCopies(int holder, const std::string& prefix) {
+    int listing = ::openat(holder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (listing < 0) return;
+    DIR* names = ::fdopendir(listing);
+    if (names == nullptr) {
+        ::close(listing);
+        return;
+    }
+    time_t now = ::time(nullptr);
+    while (dirent* entry = ::readdir(names)) {
+        std::string name = entry->d_name;
+        if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0) continue;
         struct stat status {};
-        return ::fstat(fd_, &status) == 0 ? status.st_size : 0;
+        if (::fstatat(listing, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) continue;
+        if (S_ISREG(status.st_mode) && now - status.st_mtime > 60) ::unlinkat(listing, name.c_str(), 0);
     }
+    ::closedir(names);
+}
 
-    int ReadAt(std::int64_t offset, std::size_t count, std::string& bytes) override {
-        if (count >= kBlock / 2) return ReadDirect(offset, count, bytes);
-        bytes.clear();
-        while (bytes.size() < count) {
-            std::int64_t at = offset + static_cast<std::int64_t>(bytes.size());
-            if (at < bufferStart_ || at >= bufferStart_ + static_cast<std::int64_t>(buffer_.size())) {
-                if (int failure = Fill(at)) return failure;
-                if (buffer_.empty()) break;  // end of file
-            }
-            std::size_t from = static_cast<std::size_t>(at - bufferStart_);
-            std::size_t take = std::min(count - bytes.size(), buffer_.size() - from);
-            bytes.append(buffer_.data() + from, take);
-        }
+// Gives a finished copy the name only while no file has it: an archive of the same name,
+// or a link someone left in its place, is never put over.
+int PublishNew(const Place& from, const Place& to, Note& note) {
+    if (::renameat2(from.holder.fd, from.leaf.c_str(), to.holder.fd, to.leaf.c_str(), RENAME_NOREPLACE) == 0)
         return error::kNone;
-    }
+    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return Noted(note, errno);
+    // A file system that cannot rename that way: a second name, which link never puts
+    // over a file either, and the unfinished name goes.
+    if (::linkat(from.holder.fd, from.leaf.c_str(), to.holder.fd, to.leaf.c_str(), 0) != 0) return Noted(note, errno);
+    ::unlinkat(from.holder.fd, from.leaf.c_str(), 0);
+    return error::kNone;
+}
 
-    int WriteAt(std::int64_t offset, std::string_view bytes) override {
-        buffer_.clear();  // what was read ahead may be stale now
-        while (!bytes.empty()) {
-            ssize_t written = ::pwrite(fd_, bytes.data(), bytes.size(), offset);
-            if (written < 0) {
-                if (errno == EINTR) continue;
-                return Noted(note_, errno);
-            }
-            bytes.remove_prefix(static_cast<std::size_t>(written));
-            offset += written;
-        }
-        return error::kNone;
-    }
-
-    int Truncate(std::int64_t size) override {
-        buffer_.clear();
-        while (::ftruncate(fd_, size) != 0)
-            if (errno != EINTR) return Noted(note_, errno);
-        return error::kNone;
-    }
-
-private:
-    // A large read goes straight into the caller's string, which a scan reuses from one
-    // block to the next: each byte of the file is copied once, as by a plain read.
-    int ReadDirect(std::int64_t offset, std::size_t count, std::string& bytes) {
-        bytes.resize(count);
-        std::size_t got = 0;
-        while (got < count) {
-            ssize_t read = ::pread(fd_, bytes.data() + got, count - got, offset + static_cast<std::int64_t>(got));
-            if (read < 0 && errno == EINTR) continue;
-            if (read < 0) {
-                bytes.clear();
-                return Noted(note_, errno);
-            }
-            if (read == 0) break;  // end of file
-            got += static_cast<std::size_t>(read);
-        }
-        bytes.resize(got);
-        return error::kNone;
-    }
-
-    int Fill(std::int64_t at) {
-        buffer_.resize(kBlock);
-        ssize_t got = 0;
-        do got = ::pread(fd_, buffer_.data(), kBlock, at);
-        while (got < 0 && errno == EINTR);
-        if (got < 0) {
-            buffer_.clear();
-            return Noted(note_, errno);
-        }
-        buffer_.resize(static_cast<std::size_t>(got));
-        bufferStart_ = at;
-        return error::kNone;
-    }
-
-    static constexpr std::size_t kBlock = 64 * 1024;
-    int fd_;
-    int& note_;
-    std::vector<char> buffer_;
-    std::int64_t bufferStart_ = 0;
-};
+// The same place under another last part.
+Place Beside(const Place& place, const std::string& leaf) {
+    Place beside;
+    beside.holder.Borrow(place.holder.fd);
+    beside.leaf = leaf;
+    return beside;
+}
 
 }  // namespace
 
 LinuxFiles::LinuxFiles(std::string directory)
     : directory_(directory),
-      lastErrno_(std::make_shared<int>(0)),
-      keptView_(new LinuxFiles(directory, lastErrno_, View::kKept, this)),
-      asWrittenView_(new LinuxFiles(std::move(directory), lastErrno_, View::kAsWritten, this)) {}
+      note_(std::make_shared<Note>()),
+      keptView_(new LinuxFiles(directory, note_, View::kKept, this)),
+      asWrittenView_(new LinuxFiles(std::move(directory), note_, View::kAsWritten, this)) {}
 
-LinuxFiles::LinuxFiles(std::string directory, std::shared_ptr<int> lastErrno, View view, LinuxFiles* sysop)
-    : directory_(std::move(directory)), lastErrno_(std::move(lastErrno)), view_(view), sysop_(sysop) {}
+LinuxFiles::LinuxFiles(std::string directory, std::shared_ptr<Note> note, View view, LinuxFiles* sysop)
+    : directory_(std::move(directory)), note_(std::move(note)), view_(view), sysop_(sysop) {}
+
+LinuxFiles::~LinuxFiles() = default;
 
 Files& LinuxFiles::Kept() { return *sysop_->keptView_; }
 
 Files& LinuxFiles::AsWritten() { return *sysop_->asWrittenView_; }
 
-std::string LinuxFiles::LastFailureReason() const { return *lastErrno_ ? std::strerror(*lastErrno_) : ""; }
-
-int& LinuxFiles::FreshNote() const {
-    *lastErrno_ = 0;
-    return *lastErrno_;
+void LinuxFiles::ForACommand() {
+    sysop_->shareMade_ = true;
+    sysop_->folders_ = std::make_unique<FolderCache>();
 }
 
-int LinuxFiles::OpenFlags() const { return FollowsLinks() ? 0 : O_NOFOLLOW; }
+std::string LinuxFiles::LastFailureReason() const {
+    if (!note_->reason.empty()) return note_->reason;
+    return note_->errnoValue ? std::strerror(note_->errnoValue) : "";
+}
 
-std::string LinuxFiles::Resolve(const std::string& name) const {
+void LinuxFiles::Confine(const std::string& folder) {
+    std::string root = folder;
+    while (root.size() > 1 && root.back() == '/') root.pop_back();
+    std::vector<std::string>& confined = sysop_->confined_;
+    if (!root.empty() && std::find(confined.begin(), confined.end(), root) == confined.end()) confined.push_back(root);
+}
+
+PathRules LinuxFiles::RulesFor(const std::string& path, bool followLast) const {
+    PathRules rules{followLast, view_ != View::kAsWritten};
+    if (view_ != View::kAsWritten) return rules;
+    // The parts below the deepest confined folder that holds the path.
+    std::size_t longest = 0;
+    for (const std::string& root : sysop_->confined_)
+        if (root.size() > longest && path.size() > root.size() && path.compare(0, root.size(), root) == 0 &&
+            (path[root.size()] == '/' || root == "/"))
+            longest = root.size();
+    if (longest == 0) return rules;
+    for (std::size_t at = longest; at < path.size(); ++at)
+        if (path[at] != '/' && (at == 0 || path[at - 1] == '/')) ++rules.strictParts;
+    return rules;
+}
+
+LinuxFiles::Note& LinuxFiles::FreshNote() const {
+    *note_ = Note{};
+    return *note_;
+}
+
+std::string LinuxFiles::PathOf(const std::string& name) const {
     if (name.empty() || name.find('\0') != std::string::npos) return {};
-    std::string path = (name[0] == '/' || directory_ == ".") ? name : directory_ + "/" + name;
-    if (view_ == View::kAsWritten) return path;
-    struct stat status {};
-    if (::lstat(path.c_str(), &status) == 0) return path;
+    return (name[0] == '/' || directory_ == ".") ? name : directory_ + "/" + name;
+}
 
-    std::size_t slash = path.rfind('/');
-    std::string folder = FolderOf(path);
-    std::string leaf = slash == std::string::npos ? path : path.substr(slash + 1);
-    if (leaf.empty()) return path;
-    DIR* listing = ::opendir(folder.c_str());
-    if (listing == nullptr) return path;
-    std::string found = path;
-    while (dirent* entry = ::readdir(listing)) {
-        if (SameLetters(entry->d_name, leaf)) {
-            found = (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + entry->d_name;
-            break;
-        }
+int LinuxFiles::Locate(const std::string& name, Place& place, bool followLast, bool* refusedLink) const {
+    Note& note = *note_;
+    std::string path = PathOf(name);
+    if (path.empty()) return error::kBadFileName;
+    bool refused = false;
+    int failure = FindPlace(path, RulesFor(path, followLast), place, refused, sysop_->folders_.get());
+    if (refusedLink) *refusedLink = refused;
+    if (failure == 0) return error::kNone;
+    if (refused) {
+        note.reason = "a symbolic link another user made is on its way";
+        return error::kBadFileNameOrNumber;
     }
-    ::closedir(listing);
-    return found;
+    if (failure == ELOOP) {
+        note.reason = "a symbolic link on its way is not followed";
+        return error::kBadFileNameOrNumber;
+    }
+    return Noted(note, failure);
+}
+
+int LinuxFiles::Locate(const std::string& name, Place& place) const { return Locate(name, place, FollowsLinks(), nullptr); }
+
+int LinuxFiles::OpenRegular(const Place& place, int flags, Descriptor& file) const {
+    Note& note = *note_;
+    bool created = false;
+    flags |= O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW;
+    // Without waiting (a FIFO or a device would block the open until someone came to the
+    // other end), never through a link, and made by this call or found: what it made is
+    // shared with the door's folder when the run shares what it makes.
+    if ((flags & O_CREAT) && IsKeptView() && sysop_->shareMade_) {
+        file.Reset(::openat(place.holder.fd, place.leaf.c_str(), flags | O_EXCL, 0666));
+        created = file.fd >= 0;
+        if (!created && errno == EEXIST) file.Reset(::openat(place.holder.fd, place.leaf.c_str(), flags & ~O_CREAT));
+    } else {
+        file.Reset(::openat(place.holder.fd, place.leaf.c_str(), flags, 0666));
+    }
+    if (file.fd < 0) {
+        int code = errno;
+        // A FIFO nobody reads, a link where a link is refused: what the name is (KindOf)
+        // says why, not the machine's words for it.
+        if (code == ENXIO || code == ELOOP) return FileErrorCode(code);
+        return Noted(note, code);
+    }
+    struct stat status {};
+    if (::fstat(file.fd, &status) != 0) return Noted(note, errno);
+    // A node must never hang on a path that someone made something else; and a kept file
+    // with a second name somewhere may be another user's file under the door's name.
+    if (!S_ISREG(status.st_mode) || (!FollowsLinks() && status.st_nlink > 1)) {
+        file.Reset();
+        return error::kBadFileNameOrNumber;
+    }
+    // O_NONBLOCK stays: a regular file's reads and writes, and its flock, never heed it.
+    if (created) ShareMade(place, file.fd, status);
+    return error::kNone;
+}
+
+void LinuxFiles::ShareMade(const Place& place, int fd, const struct stat& status) const {
+    struct stat home {};
+    if (::fstatat(place.holder.fd, ".", &home, 0) == 0) ShareDescriptor(fd, status, home);
+}
+
+int LinuxFiles::OpenName(const std::string& name, int flags, Descriptor& file) const {
+    Place place;
+    if (int failure = Locate(name, place)) return failure;
+    return OpenRegular(place, flags, file);
 }
 
 int LinuxFiles::Read(const std::string& name, std::string& bytes) {
-    return ReadAtMost(name, std::numeric_limits<std::size_t>::max(), bytes);
+    if (int failure = ReadAtMost(name, kLargestWholeRead, bytes)) return failure;
+    if (bytes.size() <= kLargestWholeRead) return error::kNone;
+    bytes.clear();
+    return TooLarge(kLargestWholeRead);
+}
+
+int LinuxFiles::TooLarge(std::size_t limit) const {
+    note_->reason = "it is larger than the " + SizeText(limit) + " it may be";
+    return error::kPathAccess;
 }
 
 int LinuxFiles::Write(const std::string& name, std::string_view bytes) {
-    int& note = FreshNote();
-    std::string path = Resolve(name);
-    if (path.empty()) return error::kBadFileName;
-    Descriptor file{-1};
-    if (int failure = OpenRegular(path, O_WRONLY | O_CREAT | OpenFlags(), file, note)) return failure;
+    Note& note = FreshNote();
+    Descriptor file;
+    if (int failure = OpenName(name, O_WRONLY | O_CREAT, file)) return failure;
     // Changed only under the lock, so that two nodes never mix their writes. The new
     // bytes go over the old ones and the file is cut to them afterwards: a file written
     // again with much the same content (a scoreboard) keeps its blocks on the disk, and a
@@ -296,11 +321,9 @@ int LinuxFiles::Write(const std::string& name, std::string_view bytes) {
 }
 
 int LinuxFiles::Append(const std::string& name, std::string_view bytes) {
-    int& note = FreshNote();
-    std::string path = Resolve(name);
-    if (path.empty()) return error::kBadFileName;
-    Descriptor file{-1};
-    if (int failure = OpenRegular(path, O_WRONLY | O_CREAT | O_APPEND | OpenFlags(), file, note)) return failure;
+    Note& note = FreshNote();
+    Descriptor file;
+    if (int failure = OpenName(name, O_WRONLY | O_CREAT | O_APPEND, file)) return failure;
     if (int failure = Lock(file.fd, true, note, sysop_->lockWait_, name)) return failure;
     // Every copy of the door appends under this lock, so the end found now is where these
     // bytes begin.
@@ -315,38 +338,16 @@ int LinuxFiles::Append(const std::string& name, std::string_view bytes) {
     return failure;
 }
 
-namespace {
-
-// The unfinished copies that a node killed in the middle of a replace left behind; one
-// younger than a minute may still be another node's at work.
-void RemoveStaleCopies(const std::string& folder, const std::string& prefix) {
-    DIR* listing = ::opendir(folder.c_str());
-    if (listing == nullptr) return;
-    time_t now = ::time(nullptr);
-    while (dirent* entry = ::readdir(listing)) {
-        std::string name = entry->d_name;
-        if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0) continue;
-        std::string path = folder + "/" + name;
-        struct stat status {};
-        if (::lstat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) && now - status.st_mtime > 60)
-            ::unlink(path.c_str());
-    }
-    ::closedir(listing);
-}
-
-}  // namespace
-
 int LinuxFiles::Replace(const std::string& name, std::string_view bytes, bool& inPlace) {
-    int& note = FreshNote();
+    Note& note = FreshNote();
     inPlace = false;
-    std::string path = Resolve(name);
-    if (path.empty()) return error::kBadFileName;
     // A sysop's link stays: the file it leads to is the one replaced, beside itself.
-    if (FollowsLinks()) path = LinkTarget(path);
+    Place place;
+    if (int failure = Locate(name, place)) return failure;
     // The present file is locked while it is replaced, so that two nodes replace it one
     // after the other; a reader sees the old bytes or the new, never a part.
-    Descriptor current{-1};
-    int present = OpenRegular(path, O_RDONLY | OpenFlags(), current, note);
+    Descriptor current;
+    int present = OpenRegular(place, O_RDONLY, current);
     if (present != error::kNone && present != error::kFileNotFound) return present;
     mode_t mode = 0;
     if (present == error::kNone) {
@@ -354,12 +355,9 @@ int LinuxFiles::Replace(const std::string& name, std::string_view bytes, bool& i
         struct stat status {};
         if (::fstat(current.fd, &status) == 0) mode = status.st_mode & 07777;
     }
-    note = 0;  // a file not there yet is no failure
-    std::size_t slash = path.rfind('/');
-    std::string folder = FolderOf(path);
-    std::string leaf = slash == std::string::npos ? path : path.substr(slash + 1);
-    std::string temporary = folder + "/." + leaf + ".XXXXXX";
-    Descriptor fresh{::mkstemp(temporary.data())};
+    note = Note{};  // a file not there yet is no failure
+    Place copy = Beside(place, "");
+    Descriptor fresh{MakeCopy(place, copy.leaf)};
     if (fresh.fd < 0) {
         int code = errno;
         // A folder the door may not write in, holding a file it may: written in place.
@@ -367,48 +365,51 @@ int LinuxFiles::Replace(const std::string& name, std::string_view bytes, bool& i
             inPlace = true;
             // The lock goes first: the write takes it again through a descriptor of its own,
             // and two locks of one process on one file wait for each other.
-            ::close(current.fd);
-            current.fd = -1;
+            current.Reset();
             return Write(name, bytes);
         }
         return Noted(note, code);
     }
-    ::fcntl(fresh.fd, F_SETFD, FD_CLOEXEC);
-    if (mode == 0) {
-        mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode = 0666 & ~mask;
+    ::fchmod(fresh.fd, mode == 0 ? CreationMode() : mode);
+    if (present != error::kNone && IsKeptView() && sysop_->shareMade_) {
+        struct stat status {};
+        if (::fstat(fresh.fd, &status) == 0) ShareMade(place, fresh.fd, status);
     }
-    ::fchmod(fresh.fd, mode);
     int failure = WriteAll(fresh.fd, bytes, note);
-    if (failure == error::kNone && ::rename(temporary.c_str(), path.c_str()) != 0) failure = Noted(note, errno);
-    if (failure != error::kNone) ::unlink(temporary.c_str());
-    if (failure == error::kNone && view_ != View::kAsWritten) RemoveStaleCopies(folder, "." + leaf + ".");
+    if (failure == error::kNone &&
+        ::renameat(copy.holder.fd, copy.leaf.c_str(), place.holder.fd, place.leaf.c_str()) != 0)
+        failure = Noted(note, errno);
+    if (failure != error::kNone) ::unlinkat(copy.holder.fd, copy.leaf.c_str(), 0);
+    if (failure == error::kNone && view_ != View::kAsWritten) RemoveStaleCopies(place.holder.fd, "." + place.leaf + ".");
     return failure;
 }
 
 std::string LinuxFiles::KindOf(const std::string& name) {
-    std::string path = Resolve(name);
-    struct stat status {};
+    Place place;
+    bool refusedLink = false;
     // Only the sysop's view looks through a link at what it points to.
-    auto look = FollowsLinks() ? ::stat : ::lstat;
-    if (path.empty() || look(path.c_str(), &status) != 0) return {};
-    if (S_ISLNK(status.st_mode)) return "a symbolic link";
+    Note saved = *note_;
+    int failure = Locate(name, place, FollowsLinks(), &refusedLink);
+    *note_ = saved;
+    if (failure) return {};
+    struct stat status {};
+    if (::fstatat(place.holder.fd, place.leaf.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) return {};
+    if (S_ISLNK(status.st_mode)) return refusedLink ? "a symbolic link of another user" : "a symbolic link";
     if (S_ISDIR(status.st_mode)) return "a directory";
     if (S_ISFIFO(status.st_mode)) return "a FIFO";
     if (S_ISCHR(status.st_mode)) return "a character device";
     if (S_ISBLK(status.st_mode)) return "a block device";
     if (S_ISSOCK(status.st_mode)) return "a socket";
+    if (!FollowsLinks() && status.st_nlink > 1) return "a hard link, one of " + std::to_string(status.st_nlink) + " names of a file";
     return {};
 }
 
 int LinuxFiles::Age(const std::string& name, double& seconds) {
-    int& note = FreshNote();
-    std::string path = Resolve(name);
-    if (path.empty()) return error::kBadFileName;
+    Note& note = FreshNote();
+    Place place;
+    if (int failure = Locate(name, place)) return failure;
     struct stat status {};
-    auto look = FollowsLinks() ? ::stat : ::lstat;
-    if (look(path.c_str(), &status) != 0) return Noted(note, errno);
+    if (::fstatat(place.holder.fd, place.leaf.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) return Noted(note, errno);
     timespec now{};
     ::clock_gettime(CLOCK_REALTIME, &now);
     seconds = static_cast<double>(now.tv_sec - status.st_mtim.tv_sec) +
@@ -417,111 +418,94 @@ int LinuxFiles::Age(const std::string& name, double& seconds) {
 }
 
 int LinuxFiles::Delete(const std::string& name) {
-    int& note = FreshNote();
-    std::string path = Resolve(name);
-    if (path.empty()) return error::kBadFileName;
+    Note& note = FreshNote();
     // A sysop's link is kept for the file that will be written through it again.
-    if (FollowsLinks()) path = LinkTarget(path);
-    return ::unlink(path.c_str()) == 0 ? error::kNone : Noted(note, errno);
+    Place place;
+    if (int failure = Locate(name, place)) return failure;
+    return ::unlinkat(place.holder.fd, place.leaf.c_str(), 0) == 0 ? error::kNone : Noted(note, errno);
 }
 
 int LinuxFiles::ReadAtMost(const std::string& name, std::size_t limit, std::string& bytes) {
-    int& note = FreshNote();
+    Note& note = FreshNote();
     bytes.clear();
-    std::string path = Resolve(name);
-    if (path.empty()) return error::kBadFileName;
-    Descriptor file{-1};
-    if (int failure = OpenRegular(path, O_RDONLY | OpenFlags(), file, note)) return failure;
-    char block[8192];
-    while (bytes.size() <= limit) {
-        std::size_t left = limit - bytes.size();  // one byte more is read, to tell a larger file
-        std::size_t wanted = left < sizeof block ? left + 1 : sizeof block;
-        ssize_t got = ::read(file.fd, block, wanted);
-        if (got < 0) {
+    Descriptor file;
+    if (int failure = OpenName(name, O_RDONLY, file)) return failure;
+    // The size first: a file larger than the limit costs the limit and a byte, however
+    // large it is (or says it is, sparse).
+    struct stat status {};
+    if (::fstat(file.fd, &status) != 0) return Noted(note, errno);
+    std::size_t wanted = limit == SIZE_MAX ? limit : limit + 1;
+    bytes.resize(std::min<std::size_t>(wanted, static_cast<std::size_t>(status.st_size) + 1));
+    std::size_t got = 0;
+    while (got < wanted) {
+        if (got == bytes.size()) bytes.resize(std::min(wanted, std::max<std::size_t>(bytes.size() * 2, 8192)));
+        ssize_t read = ::read(file.fd, bytes.data() + got, bytes.size() - got);
+        if (read < 0) {
             if (errno == EINTR) continue;
+            bytes.clear();
             return Noted(note, errno);
         }
-        if (got == 0) break;
-        bytes.append(block, static_cast<std::size_t>(got));
+        if (read == 0) break;
+        got += static_cast<std::size_t>(read);
     }
+    bytes.resize(got);
     return error::kNone;
 }
 
 int LinuxFiles::CreateNew(const std::string& name, std::string_view bytes) {
-    int& note = FreshNote();
-    std::string path = Resolve(name);
-    if (path.empty()) return error::kBadFileName;
-    Descriptor file{::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | OpenFlags(), 0666)};
+    Note& note = FreshNote();
+    Place place;
+    if (int failure = Locate(name, place)) return failure;
+    Descriptor file{::openat(place.holder.fd, place.leaf.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666)};
     if (file.fd < 0) return Noted(note, errno);
+    if (IsKeptView() && sysop_->shareMade_) {
+        struct stat status {};
+        if (::fstat(file.fd, &status) == 0) ShareMade(place, file.fd, status);
+    }
     return WriteAll(file.fd, bytes, note);
 }
 
-namespace {
-
-// Gives a finished copy the name only while no file has it: an archive of the same name,
-// or a link someone left in its place, is never put over.
-int PublishNew(const std::string& from, const std::string& to, int& note) {
-    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return error::kNone;
-    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return Noted(note, errno);
-    // A file system that cannot rename that way: a second name, which link never puts
-    // over a file either, and the unfinished name goes.
-    if (::link(from.c_str(), to.c_str()) != 0) return Noted(note, errno);
-    ::unlink(from.c_str());
-    return error::kNone;
-}
-
-}  // namespace
-
-namespace {
-
-// Creates the file at path only when there is none, from what fill writes on its
-// descriptor: see CreateNewWhole.
-int CreateWholeAt(const std::string& path, const std::function<int(int fd)>& fill, int& note) {
+int LinuxFiles::CreateWholeAt(const std::string& name, const std::function<int(int fd)>& fill) {
+    Note& note = FreshNote();
+    Place place;
+    if (int failure = Locate(name, place)) return failure;
     // A name that is taken is told before anything is written; whatever it is (a file,
     // a link, a FIFO), it stays as it is.
     struct stat status {};
-    if (::lstat(path.c_str(), &status) == 0) return error::kFileAlreadyExists;
-    std::size_t slash = path.rfind('/');
-    std::string folder = FolderOf(path);
-    std::string leaf = slash == std::string::npos ? path : path.substr(slash + 1);
+    if (::fstatat(place.holder.fd, place.leaf.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0) return error::kFileAlreadyExists;
     // Written under a name of its own first: a node killed part way leaves no file of
     // the real name, only an unfinished copy, which a later creation of that name clears.
-    std::string temporary = folder + "/." + leaf + ".XXXXXX";
-    Descriptor fresh{::mkostemp(temporary.data(), O_CLOEXEC)};
+    Place copy = Beside(place, "");
+    Descriptor fresh{MakeCopy(place, copy.leaf)};
     if (fresh.fd < 0) return Noted(note, errno);
-    mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(fresh.fd, 0666 & ~mask);
+    ::fchmod(fresh.fd, CreationMode());
+    if (IsKeptView() && sysop_->shareMade_ && ::fstat(fresh.fd, &status) == 0) ShareMade(place, fresh.fd, status);
     int failure = fill(fresh.fd);
     // On the disk before it has its name, and the name on the disk before the call
     // returns: what such a file keeps (the month that ended) is often emptied from its
     // only other place right after, and a power cut must not take both.
     if (failure == error::kNone && ::fsync(fresh.fd) != 0) failure = Noted(note, errno);
-    if (failure == error::kNone) failure = PublishNew(temporary, path, note);
+    if (failure == error::kNone) failure = PublishNew(copy, place, note);
     if (failure != error::kNone) {
-        ::unlink(temporary.c_str());
+        ::unlinkat(copy.holder.fd, copy.leaf.c_str(), 0);
         return failure;
     }
-    Descriptor holder{::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
+    Descriptor holder{OpenFolderOfPlace(place)};
     if (holder.fd >= 0) ::fsync(holder.fd);
-    RemoveStaleCopies(folder, "." + leaf + ".");
+    RemoveStaleCopies(place.holder.fd, "." + place.leaf + ".");
     return error::kNone;
 }
 
-}  // namespace
-
 int LinuxFiles::CreateNewWhole(const std::string& name, const std::function<int(const PartWriter& write)>& fill) {
-    int& note = FreshNote();
-    std::string path = Resolve(name);
-    if (path.empty()) return error::kBadFileName;
-    return CreateWholeAt(
-        path, [&](int fd) { return fill([&](std::string_view bytes) { return WriteAll(fd, bytes, note); }); }, note);
+    return CreateWholeAt(name, [&](int fd) {
+        return fill([&](std::string_view bytes) { return WriteAll(fd, bytes, *note_); });
+    });
 }
 
 namespace {
 
 // The count first bytes of from written to to.
-int CopyFileBytes(int from, int to, std::int64_t count, int& note) {
+int CopyFileBytes(int from, int to, std::int64_t count, Note& note) {
     // In the kernel where the file systems allow it (no pass through user space, or a
     // shared extent); where they do not (another file system, an old kernel, a file that
     // is no regular one there), read and written.
@@ -554,78 +538,107 @@ int CopyFileBytes(int from, int to, std::int64_t count, int& note) {
 }  // namespace
 
 int LinuxFiles::CreateNewCopy(const std::string& name, RecordFile& from) {
-    int& note = FreshNote();
-    std::string path = Resolve(name);
-    if (path.empty()) return error::kBadFileName;
     auto* open = dynamic_cast<LinuxRecordFile*>(&from);
     std::int64_t size = from.Size();
-    return CreateWholeAt(
-        path,
-        [&](int fd) {
-            if (open != nullptr) return CopyFileBytes(open->Descriptor(), fd, size, note);
-            std::string bytes;
-            for (std::int64_t at = 0; at < size; at += static_cast<std::int64_t>(bytes.size())) {
-                if (int failure = from.ReadAt(at, std::size_t{1} << 20, bytes)) return failure;
-                if (bytes.empty()) break;
-                if (int failure = WriteAll(fd, bytes, note)) return failure;
-            }
-            return static_cast<int>(error::kNone);
-        },
-        note);
+    return CreateWholeAt(name, [&](int fd) {
+        if (open != nullptr) return CopyFileBytes(open->Descriptor(), fd, size, *note_);
+        std::string bytes;
+        for (std::int64_t at = 0; at < size; at += static_cast<std::int64_t>(bytes.size())) {
+            if (int failure = from.ReadAt(at, std::size_t{1} << 20, bytes)) return failure;
+            if (bytes.empty()) break;
+            if (int failure = WriteAll(fd, bytes, *note_)) return failure;
+        }
+        return static_cast<int>(error::kNone);
+    });
 }
 
 int LinuxFiles::List(const std::string& folder, std::vector<std::string>& names) {
-    int& note = FreshNote();
+    Note& note = FreshNote();
     names.clear();
-    std::string path = Resolve(folder);
-    if (path.empty()) return error::kBadFileName;
-    DIR* listing = ::opendir(path.c_str());
-    if (listing == nullptr) return Noted(note, errno);
-    while (dirent* entry = ::readdir(listing)) {
+    // The folder named is the one listed, through a trusted link too: what is done to
+    // the names in it is done without following any.
+    Place place;
+    if (int failure = Locate(folder, place, true, nullptr)) return failure;
+    int listing = OpenPlaceAsFolder(place);
+    if (listing < 0) return Noted(note, errno);
+    DIR* entries = ::fdopendir(listing);
+    if (entries == nullptr) {
+        ::close(listing);
+        return Noted(note, errno);
+    }
+    while (dirent* entry = ::readdir(entries)) {
         std::string leaf = entry->d_name;
         if (leaf != "." && leaf != "..") names.push_back(leaf);
     }
-    ::closedir(listing);
+    ::closedir(entries);
     return error::kNone;
 }
 
 int LinuxFiles::Rename(const std::string& from, const std::string& to) {
-    int& note = FreshNote();
-    std::string source = Resolve(from), target = Resolve(to);
-    if (source.empty() || target.empty()) return error::kBadFileName;
+    Note& note = FreshNote();
+    Place source, target;
+    if (int failure = Locate(from, source, false, nullptr)) return failure;
+    if (int failure = Locate(to, target, false, nullptr)) return failure;
     return PublishNew(source, target, note);
 }
 
 int LinuxFiles::MakeFolder(const std::string& name) {
-    int& note = FreshNote();
-    std::string path = Resolve(name);
-    if (path.empty()) return error::kBadFileName;
-    if (::mkdir(path.c_str(), 0777) == 0) return error::kNone;
+    Note& note = FreshNote();
+    Place place;
+    if (int failure = Locate(name, place, false, nullptr)) return failure;
+    if (::mkdirat(place.holder.fd, place.leaf.c_str(), 0777) == 0) return error::kNone;
     int code = errno;
-    struct stat status {};
-    if (code == EEXIST && ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) return error::kNone;
+    if (code != EEXIST) return Noted(note, code);
+    // There already: a folder, or a trusted link to one (a sysop's), and nothing else.
+    Place there;
+    bool refused = false;
+    if (FindPlace(PathOf(name), RulesFor(PathOf(name), true), there, refused, sysop_->folders_.get()) == 0) {
+        Descriptor folder{OpenPlaceAsFolder(there)};
+        if (folder.fd >= 0) return error::kNone;
+    }
     return Noted(note, code);
 }
 
-int LinuxFiles::WithRecords(const std::string& name, bool exclusive,
-                            const std::function<int(RecordFile&)>& work) {
-    int& note = FreshNote();
-    std::string path = Resolve(name);
-    if (path.empty()) return error::kBadFileName;
-    Descriptor file{-1};
-    if (int failure = OpenRegular(path, O_RDWR | O_CREAT | OpenFlags(), file, note)) return failure;
+int LinuxFiles::WithRecords(const std::string& name, bool exclusive, const std::function<int(RecordFile&)>& work) {
+    Note& note = FreshNote();
+    Descriptor file;
+    if (int failure = OpenName(name, O_RDWR | O_CREAT, file)) return failure;
     if (int failure = Lock(file.fd, exclusive, note, sysop_->lockWait_, name)) return failure;
-    LinuxRecordFile records(file.fd, note);
-    return work(records);
+    int errnoNote = 0;
+    LinuxRecordFile records(file.fd, errnoNote);
+    int result = work(records);
+    if (errnoNote) note.errnoValue = errnoNote;
+    return result;
+}
+
+int LinuxFiles::ReadRecords(const std::string& name, const std::function<int(RecordFile&)>& work) {
+    Note& note = FreshNote();
+    Descriptor file;
+    // Never for writing: reading needs only the right to read.
+    int opened = OpenName(name, O_RDONLY, file);
+    if (opened) return opened;
+    if (int failure = Lock(file.fd, false, note, sysop_->lockWait_, name)) return failure;
+    int errnoNote = 0;
+    LinuxRecordFile records(file.fd, errnoNote);
+    int result = work(records);
+    if (errnoNote) note.errnoValue = errnoNote;
+    return result;
+}
+
+int LinuxFiles::WithLock(const std::string& name, const std::function<int()>& work) {
+    Note& note = FreshNote();
+    Descriptor file;
+    // A lock wants no right to write: a user who may only read the file takes it too.
+    if (int failure = OpenName(name, O_RDONLY | O_CREAT, file)) return failure;
+    int locked = Lock(file.fd, true, note, sysop_->lockWait_, name);
+    return locked ? locked : work();
 }
 
 int LinuxFiles::ClaimKey(const std::string& name, std::uint64_t key, std::unique_ptr<Claim>& claim) {
-    int& note = FreshNote();
+    Note& note = FreshNote();
     claim.reset();
-    std::string path = Resolve(name);
-    if (path.empty()) return error::kBadFileName;
-    Descriptor file{-1};
-    if (int failure = OpenRegular(path, O_RDWR | O_CREAT | OpenFlags(), file, note)) return failure;
+    Descriptor file;
+    if (int failure = OpenName(name, O_RDWR | O_CREAT, file)) return failure;
     struct flock byte {};
     byte.l_type = F_WRLCK;
     byte.l_whence = SEEK_SET;
@@ -641,79 +654,36 @@ int LinuxFiles::ClaimKey(const std::string& name, std::uint64_t key, std::unique
     return error::kNone;
 }
 
-namespace {
-
-// Whether the user may do what the mode's bits of the kind (read 4, write 2, search 1)
-// allow to a file of the owner and group: as the owner, as one of the group, or as anyone.
-bool Allows(uid_t user, const std::vector<gid_t>& groups, const struct stat& status, mode_t bits) {
-    if (user == 0) return true;
-    if (status.st_uid == user) return (status.st_mode & (bits << 6)) == (bits << 6);
-    if (std::find(groups.begin(), groups.end(), status.st_gid) != groups.end())
-        return (status.st_mode & (bits << 3)) == (bits << 3);
-    return (status.st_mode & bits) == bits;
-}
-
-// The groups the user is in, as its login gives them; looked up once a run, since a hub
-// hands hundreds of files to the same user.
-const std::vector<gid_t>& GroupsOf(uid_t user) {
-    static std::map<uid_t, std::vector<gid_t>> known;
-    auto found = known.find(user);
-    if (found != known.end()) return found->second;
-    std::vector<gid_t>& groups = known[user];
-    struct passwd* entry = ::getpwuid(user);
-    if (entry == nullptr) return groups;
-    groups.resize(64);
-    int count = static_cast<int>(groups.size());
-    if (::getgrouplist(entry->pw_name, entry->pw_gid, groups.data(), &count) < 0) {
-        groups.resize(static_cast<std::size_t>(count));
-        ::getgrouplist(entry->pw_name, entry->pw_gid, groups.data(), &count);
-    }
-    groups.resize(static_cast<std::size_t>(std::max(count, 0)));
-    return groups;
-}
-
-}  // namespace
-
 int LinuxFiles::ShareWithFolder(const std::string& name, const std::string& folder) {
-    int& note = FreshNote();
-    std::string path = Resolve(name), owner = Resolve(folder);
-    if (path.empty() || owner.empty()) return error::kBadFileName;
-    if (FollowsLinks()) path = LinkTarget(path);
-    struct stat home {}, status {};
-    if (::stat(owner.c_str(), &home) != 0) return Noted(note, errno);
+    Note& note = FreshNote();
+    Place home, place;
+    if (int failure = Locate(folder, home, true, nullptr)) return failure;
+    if (int failure = Locate(name, place)) return failure;
+    struct stat homeStatus {}, status {};
+    if (::fstatat(home.holder.fd, home.leaf.c_str(), &homeStatus, AT_SYMLINK_NOFOLLOW) != 0) return Noted(note, errno);
     // The owner and the mode are changed through a descriptor of the name itself: a link
     // that another user left in its place is never followed to a file of root's.
-    Descriptor file{::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC)};
+    Descriptor file{::openat(place.holder.fd, place.leaf.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC)};
     if (file.fd < 0) return errno == ELOOP ? error::kBadFileNameOrNumber : Noted(note, errno);
     if (::fstat(file.fd, &status) != 0) return Noted(note, errno);
     if (!S_ISREG(status.st_mode) && !S_ISDIR(status.st_mode)) return error::kBadFileNameOrNumber;
-    // Not ours to give, or not a group we are in: the check after says what that costs.
-    if (::geteuid() == 0) {
-        if (status.st_uid != home.st_uid || status.st_gid != home.st_gid)
-            (void)!::fchown(file.fd, home.st_uid, home.st_gid);
-    } else if (status.st_gid != home.st_gid) {
-        (void)!::fchown(file.fd, static_cast<uid_t>(-1), home.st_gid);
-    }
-    mode_t shared = S_IRGRP | S_IWGRP | (S_ISDIR(status.st_mode) ? S_IXGRP : 0);
-    if ((status.st_mode & shared) != shared) (void)!::fchmod(file.fd, (status.st_mode & 07777) | shared);
+    if (S_ISREG(status.st_mode) && !FollowsLinks() && status.st_nlink > 1) return error::kBadFileNameOrNumber;
+    ShareDescriptor(file.fd, status, homeStatus);
     return error::kNone;
 }
 
 bool LinuxFiles::FolderOwnerCanTake(const std::string& name, const std::string& folder) {
-    std::string path = Resolve(name), owner = Resolve(folder);
-    if (path.empty() || owner.empty()) return false;
-    if (FollowsLinks()) path = LinkTarget(path);
-    struct stat home {}, status {}, holder {};
-    if (::stat(owner.c_str(), &home) != 0 || ::lstat(path.c_str(), &status) != 0 ||
-        ::stat(FolderOf(path).c_str(), &holder) != 0)
+    Place home, place;
+    Note saved = *note_;
+    bool located = Locate(folder, home, true, nullptr) == error::kNone && Locate(name, place) == error::kNone;
+    *note_ = saved;
+    if (!located) return false;
+    struct stat homeStatus {}, status {}, holder {};
+    if (::fstatat(home.holder.fd, home.leaf.c_str(), &homeStatus, AT_SYMLINK_NOFOLLOW) != 0 ||
+        ::fstatat(place.holder.fd, place.leaf.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0 ||
+        ::fstatat(place.holder.fd, ".", &holder, 0) != 0)
         return false;
-    uid_t user = home.st_uid;
-    const std::vector<gid_t>& groups = GroupsOf(user);
-    bool readable = Allows(user, groups, status, S_ISDIR(status.st_mode) ? 07 : 04);
-    // Deleting is the holding folder's to allow; its sticky bit keeps others' files.
-    bool deletable = Allows(user, groups, holder, 03) &&
-                     (!(holder.st_mode & S_ISVTX) || user == 0 || status.st_uid == user || holder.st_uid == user);
-    return readable && deletable;
+    return OwnerCanTake(homeStatus, status, holder);
 }
 
 }  // namespace craps

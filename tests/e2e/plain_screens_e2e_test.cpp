@@ -80,7 +80,9 @@ void FollowTheGame(const std::vector<std::string>& lines, int& bets, double& las
     for (const std::string& line : lines) {
         SCOPED_TRACE(line);
         if (std::optional<double> shown = AmountAfter(line, "You currently have $")) {
-            if (bank) EXPECT_EQ(*shown, *bank);
+            if (bank) {
+                EXPECT_EQ(*shown, *bank);
+            }
             bank = *shown;
             lastBank = *shown;
         } else if (std::size_t prompt = line.find("Q to Quit? "); prompt != std::string::npos) {

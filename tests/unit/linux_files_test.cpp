@@ -418,6 +418,111 @@ TEST(LinuxFiles, ALinkInBinkdsFoldersIsNeverFollowed) {
     EXPECT_EQ(status.st_mode & 07777, 0600u);
 }
 
+// A link that another user made (root's and the running user's own are the sysop's) is
+// followed in no view and in no part of a path: not as the sysop's scoreboard, not as a
+// folder on the way, not in binkd's folders. Root can make a link another user's, so the
+// test can play that user.
+TEST(LinuxFiles, ALinkAnotherUserMadeIsFollowedNowhereInAPath) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root, to give a link to another user";
+    const struct {
+        const char* what;
+        const char* link;  // in the door's folder, to the folder outside or its file
+        bool toFolder;
+        const char* name;  // what the door is asked for
+        bool asWritten;
+        const char* confined;  // in the door's folder, the folder another program keeps; null for none
+        bool rootsFollowed;    // whether a link of root's leads on
+    } cases[] = {
+        {"the sysop's scoreboard", "SCORES.ANS", false, "SCORES.ANS", false, nullptr, true},
+        {"a folder on the sysop's path", "text", true, "text/SCORES.ANS", false, nullptr, true},
+        {"a folder on the way to binkd's", "spool", true, "spool/SCORES.ANS", true, nullptr, true},
+        {"a folder below binkd's outbound", "craps-league", true, "craps-league/SCORES.ANS", true, ".", false},
+        {"binkd's outbound itself", "outb", true, "outb/SCORES.ANS", true, "outb", true},
+    };
+    for (const auto& c : cases) {
+        TempDir door, outside;
+        outside.Write("SCORES.ANS", "root's file");
+        ASSERT_EQ(::chmod(outside.File("SCORES.ANS").c_str(), 0600), 0);
+        const std::string link = door.File(c.link);
+        ASSERT_EQ(::symlink((c.toFolder ? outside.Path() : outside.File("SCORES.ANS")).c_str(), link.c_str()), 0);
+        const std::vector<std::string> before = Snapshot(outside.Path());
+        for (uid_t owner : {65534u, 0u}) {
+            ASSERT_EQ(::lchown(link.c_str(), owner, owner), 0);
+            LinuxFiles sysop(door.Path());
+            Files& files = c.asWritten ? sysop.AsWritten() : static_cast<Files&>(sysop);
+            if (c.confined) files.Confine(std::string(c.confined) == "." ? door.Path() : door.File(c.confined));
+            bool inPlace = false;
+            int replaced = files.Replace(c.name, "the door's bytes", inPlace);
+            std::string bytes;
+            int read = files.Read(c.name, bytes);
+            if (owner != 0) {
+                EXPECT_EQ(replaced, error::kBadFileNameOrNumber) << c.what;
+                EXPECT_NE(read, error::kNone) << c.what;
+                EXPECT_EQ(files.Append(c.name, "more"), error::kBadFileNameOrNumber) << c.what;
+                EXPECT_NE(files.ShareWithFolder(c.name, "."), error::kNone) << c.what;
+                EXPECT_EQ(Snapshot(outside.Path()), before) << c.what;
+                if (!c.toFolder) {
+                    EXPECT_EQ(files.KindOf(c.name), c.asWritten ? "a symbolic link" : "a symbolic link of another user")
+                        << c.what;
+                }
+                continue;
+            }
+            // Root's own link is the sysop's: followed on the way, and in the sysop's last part,
+            // but never below a folder another program keeps.
+            bool followed = c.rootsFollowed && (c.toFolder || !c.asWritten);
+            EXPECT_EQ(replaced, followed ? error::kNone : error::kBadFileNameOrNumber) << c.what << ", root's link";
+            EXPECT_EQ(outside.Read("SCORES.ANS"), followed ? "the door's bytes" : "root's file") << c.what;
+        }
+    }
+}
+
+// A file the door keeps that has a second name (a hard link that another user made to a
+// file of theirs, or to one they may write) is refused as a link is, through every call.
+TEST(LinuxFiles, AKeptFileWithASecondNameIsRefused) {
+    TempDir door, outside;
+    outside.Write("theirs", "their bytes\n");
+    for (const char* kept : {"door.ERR", "CRAPSUSR.DAT", "LEAGUE.LCK"}) {
+        ASSERT_EQ(::link(outside.File("theirs").c_str(), door.File(kept).c_str()), 0);
+        LinuxFiles files(door.Path());
+        Files& view = files.Kept();
+        std::string bytes;
+        EXPECT_EQ(view.Read(kept, bytes), error::kBadFileNameOrNumber) << kept;
+        EXPECT_EQ(view.Append(kept, "appended\r\n"), error::kBadFileNameOrNumber) << kept;
+        EXPECT_EQ(view.WithRecords(kept, true, [](RecordFile& f) { return f.WriteAt(0, "x"); }),
+                  error::kBadFileNameOrNumber)
+            << kept;
+        EXPECT_EQ(view.ReadRecords(kept, [](RecordFile&) { return error::kNone; }), error::kBadFileNameOrNumber) << kept;
+        EXPECT_EQ(view.WithLock(kept, [] { return error::kNone; }), error::kBadFileNameOrNumber) << kept;
+        EXPECT_EQ(view.ShareWithFolder(kept, "."), error::kBadFileNameOrNumber) << kept;
+        EXPECT_EQ(view.KindOf(kept), "a hard link, one of 2 names of a file") << kept;
+        EXPECT_EQ(outside.Read("theirs"), "their bytes\n") << kept;
+        // The sysop's own paths may have second names: a scoreboard linked by hand.
+        EXPECT_EQ(files.Read(kept, bytes), error::kNone) << kept;
+        ASSERT_EQ(::unlink(door.File(kept).c_str()), 0);
+    }
+}
+
+// A read takes a file's size first: one larger than its bound costs the bound, however
+// large it says it is.
+TEST(LinuxFiles, AReadIsBoundedBeforeItReads) {
+    TempDir dir;
+    dir.Write("big", "start");
+    ASSERT_EQ(::truncate(dir.File("big").c_str(), off_t{1} << 30), 0);
+    LinuxFiles files(dir.Path());
+    std::string bytes;
+    EXPECT_EQ(files.Read("big", bytes), error::kPathAccess);
+    EXPECT_TRUE(bytes.empty());
+    EXPECT_EQ(files.LastFailureReason(), "it is larger than the 1 MiB it may be");
+    std::string few;
+    EXPECT_EQ(files.ReadAtMost("big", 100, few), error::kNone);
+    EXPECT_EQ(few.size(), 101u);
+    EXPECT_LT(few.capacity(), 4096u);
+    EXPECT_EQ(few.substr(0, 5), "start");
+    ASSERT_EQ(::truncate(dir.File("big").c_str(), kLargestWholeRead), 0);
+    EXPECT_EQ(files.Read("big", bytes), error::kNone);
+    EXPECT_EQ(bytes.size(), kLargestWholeRead);
+}
+
 TEST(LinuxFiles, AFileCreatedWholeIsAbsentAfterAKillPartWay) {
     TempDir door;
     pid_t child = ::fork();

@@ -130,8 +130,12 @@ TEST_P(PlainVisit, IsLinesOfWordsAndTheSameGame) {
     // Before the answer the drop file's choice of colour may hold; after it, the caller's.
     const std::size_t answered = sent.find("VORMISTADE CRAPS");
     ASSERT_NE(answered, std::string::npos) << Escaped(sent);
-    if (!c.colourAfter) EXPECT_EQ(sent.find('\x1b', answered), std::string::npos) << Escaped(sent.substr(answered));
-    if (std::string(c.graphics) == "NG" || !*c.question) EXPECT_EQ(sent.find('\x1b'), std::string::npos);
+    if (!c.colourAfter) {
+        EXPECT_EQ(sent.find('\x1b', answered), std::string::npos) << Escaped(sent.substr(answered));
+    }
+    if (std::string(c.graphics) == "NG" || !*c.question) {
+        EXPECT_EQ(sent.find('\x1b'), std::string::npos);
+    }
     // No clear, no cursor move, no box: nothing but words, blanks and line ends.
     EXPECT_EQ(NotPlainText(text), "");
     const std::vector<std::string> lines = Lines(text);
@@ -174,7 +178,7 @@ INSTANTIATE_TEST_SUITE_P(
                       VisitCase{"RememberedAndKeepsIt", "GR", "", true, kPlainQuestion, "p", 0, 0, false, true},
                       VisitCase{"NarrowWithColour", "GR", "", false, kPlainQuestion, "Y", 40, 20, true, false},
                       VisitCase{"NarrowPlain", "GR", "", false, kPlainQuestion, "P", 40, 20, false, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<VisitCase>& param) { return std::string(param.param.name); });
 
 }  // namespace
 }  // namespace craps::testing
