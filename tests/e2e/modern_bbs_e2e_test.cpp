@@ -378,7 +378,9 @@ TEST(ModernBbs, BbsdevDrpAndChainTxtCallersOnStandardIoPlayToTheQuit) {
         const std::string& sysop = console.master.received;
         std::size_t drawn = sysop.find(std::string("Chat    full CP437 ") + c.size);
         ASSERT_NE(drawn, std::string::npos) << c.type;
-        if (c.charset) EXPECT_NE(sysop.find(c.charset, drawn + 14), std::string::npos) << c.type;
+        if (c.charset) {
+            EXPECT_NE(sysop.find(c.charset, drawn + 14), std::string::npos) << c.type;
+        }
         EXPECT_NE(console.master.received.find("Jane Caller"), std::string::npos) << c.type;
         EXPECT_EQ(caller.master.received.find("Drop to DOS"), std::string::npos) << c.type;
         EXPECT_TRUE(dir.Exists("CRAPSUSR.DAT")) << c.type;
