@@ -599,10 +599,11 @@ int LinuxFiles::MakeFolder(const std::string& name) {
     return Noted(note, code);
 }
 
-int LinuxFiles::WithRecords(const std::string& name, bool exclusive, const std::function<int(RecordFile&)>& work) {
+int LinuxFiles::WorkOnRecords(const std::string& name, int flags, bool exclusive,
+                              const std::function<int(RecordFile&)>& work) {
     Note& note = FreshNote();
     Descriptor file;
-    if (int failure = OpenName(name, O_RDWR | O_CREAT, file)) return failure;
+    if (int failure = OpenName(name, flags, file)) return failure;
     if (int failure = Lock(file.fd, exclusive, note, sysop_->lockWait_, name)) return failure;
     int errnoNote = 0;
     LinuxRecordFile records(file.fd, errnoNote);
@@ -611,18 +612,13 @@ int LinuxFiles::WithRecords(const std::string& name, bool exclusive, const std::
     return result;
 }
 
+int LinuxFiles::WithRecords(const std::string& name, bool exclusive, const std::function<int(RecordFile&)>& work) {
+    return WorkOnRecords(name, O_RDWR | O_CREAT, exclusive, work);
+}
+
 int LinuxFiles::ReadRecords(const std::string& name, const std::function<int(RecordFile&)>& work) {
-    Note& note = FreshNote();
-    Descriptor file;
     // Never for writing: reading needs only the right to read.
-    int opened = OpenName(name, O_RDONLY, file);
-    if (opened) return opened;
-    if (int failure = Lock(file.fd, false, note, sysop_->lockWait_, name)) return failure;
-    int errnoNote = 0;
-    LinuxRecordFile records(file.fd, errnoNote);
-    int result = work(records);
-    if (errnoNote) note.errnoValue = errnoNote;
-    return result;
+    return WorkOnRecords(name, O_RDONLY, false, work);
 }
 
 int LinuxFiles::WithLock(const std::string& name, const std::function<int()>& work) {

@@ -87,6 +87,9 @@ private:
     // when it is a regular file; the kept views also refuse one with a second name.
     int OpenRegular(const Place& place, int flags, Descriptor& file) const;
     int OpenName(const std::string& name, int flags, Descriptor& file) const;
+    // The file opened with the flags, locked, and handed to the work as records.
+    int WorkOnRecords(const std::string& name, int flags, bool exclusive,
+                      const std::function<int(RecordFile&)>& work);
     void ShareMade(const Place& place, int fd, const struct stat& status) const;
     int TooLarge(std::size_t limit) const;
     // Creates the file at name only when there is none, from what fill writes on its

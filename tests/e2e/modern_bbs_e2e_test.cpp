@@ -387,6 +387,24 @@ TEST(ModernBbs, BbsdevDrpAndChainTxtCallersOnStandardIoPlayToTheQuit) {
     }
 }
 
+// A caller who sends the sysop's keys (Alt+D, F10, F7, and what else is given) at the ANSI
+// question and at the menu, then quits; none of them may do anything of the sysop's.
+void CallerTriesTheSysopsKeysAndQuits(DoorRun& door, Pty& caller, const std::string& atTheQuestion) {
+    ASSERT_TRUE(door.Sees(caller.master, kAnsiQuestion));
+    caller.master.Send(atTheQuestion + "\x1b" "d\x1b[21~\x1b[18~\r");
+    ASSERT_TRUE(door.Sees(caller.master, kAnsiQuestion, 2));
+    caller.master.Send("n\r");
+    ASSERT_TRUE(door.Sees(caller.master, "VERSION 3.0"));
+    caller.master.Send("\r");
+    ASSERT_TRUE(door.Sees(caller.master, kMenuPrompt));
+    caller.master.Send("\x1b" "d\x1b[21~\x1b[18~\r");
+    ASSERT_TRUE(door.Sees(caller.master, kMenuPrompt, 2));
+    caller.master.Send("q\r");
+    ASSERT_TRUE(door.Sees(caller.master, "VORMISTADE CRAPS SCOREBOARD"));
+    caller.master.Send("\r");
+    EXPECT_EQ(door.Exit(), 0);
+}
+
 // BBS software that writes DOOR32.SYS comm type 0, a local visit, for every door, remote
 // callers included. Synchronet, for a door of standard I/O: handle -1, the caller's rate,
 // LF line ends; the caller on the door's pty. The caller tries every sysop key.
@@ -400,19 +418,8 @@ TEST(ModernBbs, SynchronetsCommTypeZeroForAStandardIoDoorIsARemoteVisitWithoutTh
     ASSERT_GE(caller.slave, 0);
     DoorRun door({dir.Path(), "craps.cfg", caller.slave, true, -1, {{"SHELL", dir.File("shell.sh")}}});
     door.Watch(caller.master);
-    ASSERT_TRUE(door.Sees(caller.master, kAnsiQuestion));
-    caller.master.Send("\x1b" "d\x1b" "D\x1b[21~\x1b[18~\r");
-    ASSERT_TRUE(door.Sees(caller.master, kAnsiQuestion, 2));
-    caller.master.Send("n\r");
-    ASSERT_TRUE(door.Sees(caller.master, "VERSION 3.0"));
-    caller.master.Send("\r");
-    ASSERT_TRUE(door.Sees(caller.master, kMenuPrompt));
-    caller.master.Send("\x1b" "d\x1b[21~\x1b[18~\r");
-    ASSERT_TRUE(door.Sees(caller.master, kMenuPrompt, 2));
-    caller.master.Send("q\r");
-    ASSERT_TRUE(door.Sees(caller.master, "VORMISTADE CRAPS SCOREBOARD"));
-    caller.master.Send("\r");
-    EXPECT_EQ(door.Exit(), 0);
+    CallerTriesTheSysopsKeysAndQuits(door, caller, "\x1b" "d\x1b" "D");
+    if (HasFatalFailure()) return;
 
     const std::string& seen = caller.master.received;
     EXPECT_EQ(seen.find(kSmcup), std::string::npos);
@@ -467,20 +474,9 @@ TEST(ModernBbs, EnigmasLocalDropFilesForACallerOnStandardIoAreRemoteVisitsWithou
         ASSERT_GE(caller.slave, 0);
         DoorRun door({dir.Path(), "craps.cfg", caller.slave, true, -1, {{"SHELL", dir.File("shell.sh")}}});
         door.Watch(caller.master);
-        ASSERT_TRUE(door.Sees(caller.master, kAnsiQuestion));
         // Alt+D, F10 and F7, as the caller's terminal sends them.
-        caller.master.Send("\x1b" "d\x1b[21~\x1b[18~\r");
-        ASSERT_TRUE(door.Sees(caller.master, kAnsiQuestion, 2));
-        caller.master.Send("n\r");
-        ASSERT_TRUE(door.Sees(caller.master, "VERSION 3.0"));
-        caller.master.Send("\r");
-        ASSERT_TRUE(door.Sees(caller.master, kMenuPrompt));
-        caller.master.Send("\x1b" "d\x1b[21~\x1b[18~\r");
-        ASSERT_TRUE(door.Sees(caller.master, kMenuPrompt, 2));
-        caller.master.Send("q\r");
-        ASSERT_TRUE(door.Sees(caller.master, "VORMISTADE CRAPS SCOREBOARD"));
-        caller.master.Send("\r");
-        EXPECT_EQ(door.Exit(), 0);
+        CallerTriesTheSysopsKeysAndQuits(door, caller, "");
+        if (HasFatalFailure()) return;
 
         const std::string& seen = caller.master.received;
         EXPECT_EQ(seen.find(kSmcup), std::string::npos);
