@@ -126,6 +126,14 @@ struct Bbs {
         return Capture("cd " + Quote(dir.Path()) + " && " + Quote(CRAPS_BINARY) + " league " + command +
                        " 2>&1; echo \"status $?\"");
     }
+    // A caller's poll ends when its side of the session does; this BBS's own binkd may
+    // still hold the node's busy flag a moment longer, which a merge then rightly reports.
+    void WaitTillItsBinkdLetsGo() const {
+        for (int tries = 0; tries < 100; ++tries) {
+            if (Capture("find " + Quote(dir.File("out")) + " -name '*.bsy'").empty()) return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+    }
     // binkd polls the hub and quits when the session is done.
     std::string Poll(const std::string& hub) const {
         return Capture("cd " + Quote(dir.Path()) + " && timeout 60 binkd -p -P " + hub + " binkd.cfg 2>&1; echo \"status $?\"");
@@ -265,6 +273,7 @@ TEST(League, ThreeBbsesOverBinkdShowBothMembersPlayersInOneTable) {
         EXPECT_TRUE(hub.dir.Exists("in/21-1-101/craps-21-1-101.lgs"));
         EXPECT_TRUE(hub.dir.Exists("in/21-1-102/craps-21-1-102.lgs"));
         EXPECT_TRUE(hub.dir.Exists("in/21-1-101-7/craps-21-1-102.lgs"));
+        hub.WaitTillItsBinkdLetsGo();
         std::string merged = hub.League("merge");
         EXPECT_NE(merged.find("took 2 standings, refused 1 (see door.ERR); the table of "), std::string::npos) << merged;
         EXPECT_NE(merged.find("(5 players) queued for 3 of 3 members\nstatus 0"), std::string::npos) << merged;
@@ -335,6 +344,7 @@ TEST(League, ThreeBbsesOverBinkdShowBothMembersPlayersInOneTable) {
         Server server(hub);
         EXPECT_NE(south.League("send").find("queued 3 players of "), std::string::npos);
         EXPECT_NE(south.Poll("21:1/100").find("status 0"), std::string::npos);
+        hub.WaitTillItsBinkdLetsGo();
         std::string merged = hub.League("merge");
         EXPECT_NE(merged.find("took 1 standings; the table of "), std::string::npos) << merged;
     }
@@ -525,6 +535,7 @@ TEST(League, WhoeverQueuesBinkdAsFtnSendsIt) {
         EXPECT_FALSE(north.dir.Exists("out/00010064.flo"));
         EXPECT_FALSE(north.dir.Exists("out/craps-league/craps-21-1-101.lgs"));
 
+        hub.WaitTillItsBinkdLetsGo();
         std::string merged = run(hub, runner.user, craps + "merge");
         EXPECT_NE(merged.find("took 1 standings; the table of "), std::string::npos) << merged;
         EXPECT_NE(merged.find("status 0"), std::string::npos) << merged;
