@@ -18,9 +18,9 @@
 namespace {
 
 // `craps NAME ...` of one of the door's commands without a visit (`league`, `web`,
-// `players`, `maintenance`, `reset`): a run
-// for cron, with no caller and no console; none for any other first argument. Quiet, a
-// command prints nothing when all went well, so that cron mails only trouble.
+// `players`, `maintenance`, `reset`): a run for cron, with no caller and no console; none
+// for any other first argument. Quiet, a command prints nothing when all went well, so
+// that cron mails only trouble.
 std::optional<int> RunCommand(const std::vector<std::string>& arguments) {
     if (!craps::FindCommand(craps::DoorCommands(), arguments.at(0))) return std::nullopt;
     // Such a run has no visit's signal handling, but a file grown to the size limit must
