@@ -11,12 +11,15 @@
 
 #include "tests/support/door_fixture.h"
 #include "tests/support/door_process.h"
+#include "tests/support/screen_fixtures.h"
 #include "tests/support/visit_prompts.h"
 
 namespace craps {
 namespace {
 
 using testing::DoorProcess;
+using testing::CallerLines;
+using testing::NotPlainText;
 using testing::TempDir;
 
 enum PlainPrompt : std::size_t { kFullQuestion, kPlainQuestion, kEnter, kMenu, kBet, kCover };
@@ -31,23 +34,6 @@ void WriteFiles(const TempDir& dir, const std::string& graphics) {
     dropFile += "Jane Caller\r\n";
     for (int line = 11; line <= 18; ++line) dropFile += "\r\n";
     dir.Write("DOOR.SYS", dropFile + "30\r\n" + graphics + "\r\n");
-}
-
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    for (std::size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2)
-        lines.push_back(text.substr(start, end - start));
-    lines.push_back(text.substr(start));
-    return lines;
-}
-
-// Every byte that is neither printable text nor CR or LF.
-std::string NotPlainText(const std::string& bytes) {
-    std::string odd;
-    for (unsigned char byte : bytes)
-        if ((byte < 32 || byte > 126) && byte != '\r' && byte != '\n') odd += "\\x" + std::to_string(byte);
-    return odd;
 }
 
 bool Starts(const std::string& line, const std::string& start) { return line.rfind(start, 0) == 0; }
@@ -172,7 +158,7 @@ TEST(PlainScreensDoor, AScreenReadersVisitIsPlainTextAndTheSameGameAndTheChoiceI
 
         const std::string& sent = door.CallerReceived();
         EXPECT_EQ(NotPlainText(sent), "");
-        std::vector<std::string> lines = Lines(sent);
+        std::vector<std::string> lines = CallerLines(sent);
         for (const std::string& line : lines) EXPECT_LT(line.size(), 80u) << line;
         int bets = 0;
         FollowTheGame(lines, bets, lastBank);

@@ -36,6 +36,24 @@ inline std::string Escaped(std::string_view bytes) {
     return text;
 }
 
+// The lines as the caller's terminal shows them, one per CR LF; the last may be unended.
+inline std::vector<std::string> CallerLines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2)
+        lines.push_back(text.substr(start, end - start));
+    lines.push_back(text.substr(start));
+    return lines;
+}
+
+// Every byte that is neither printable text nor CR or LF, escaped: empty for plain text.
+inline std::string NotPlainText(const std::string& bytes) {
+    std::string odd;
+    for (unsigned char byte : bytes)
+        if ((byte < 32 || byte > 126) && byte != '\r' && byte != '\n') odd += Escaped(std::string(1, static_cast<char>(byte)));
+    return odd;
+}
+
 inline std::filesystem::path FixturePath(const std::string& name) {
     return std::filesystem::path(__FILE__).parent_path().parent_path() / "fixtures" / name;
 }

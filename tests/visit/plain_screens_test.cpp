@@ -39,24 +39,6 @@ std::string WithoutColours(const std::string& bytes) {
     return text;
 }
 
-// Every byte that is neither printable text nor CR or LF, escaped.
-std::string NotPlainText(const std::string& bytes) {
-    std::string odd;
-    for (unsigned char byte : bytes)
-        if ((byte < 32 || byte > 126) && byte != '\r' && byte != '\n') odd += Escaped(std::string(1, static_cast<char>(byte)));
-    return odd;
-}
-
-// The lines as the caller's terminal shows them, one per CR LF.
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    for (std::size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2)
-        lines.push_back(text.substr(start, end - start));
-    lines.push_back(text.substr(start));
-    return lines;
-}
-
 // The words of all lines as one text, one blank between words, as a screen reader reads on.
 std::string Words(const std::vector<std::string>& lines) {
     std::string words;
@@ -138,7 +120,7 @@ TEST_P(PlainVisit, IsLinesOfWordsAndTheSameGame) {
     }
     // No clear, no cursor move, no box: nothing but words, blanks and line ends.
     EXPECT_EQ(NotPlainText(text), "");
-    const std::vector<std::string> lines = Lines(text);
+    const std::vector<std::string> lines = CallerLines(text);
     const std::size_t width = c.columns > 0 ? static_cast<std::size_t>(c.columns) : 80;
     for (const std::string& line : lines) EXPECT_LT(line.size(), width) << "\"" << line << "\"";
 
@@ -179,12 +161,6 @@ INSTANTIATE_TEST_SUITE_P(
                       VisitCase{"NarrowWithColour", "GR", "", false, kPlainQuestion, "Y", 40, 20, true, false},
                       VisitCase{"NarrowPlain", "GR", "", false, kPlainQuestion, "P", 40, 20, false, true}),
     [](const ::testing::TestParamInfo<VisitCase>& param) { return std::string(param.param.name); });
-
-}  // namespace
-}  // namespace craps::testing
-
-namespace craps::testing {
-namespace {
 
 struct CutCase {
     const char* text;
@@ -268,7 +244,7 @@ TEST_F(GameTest, TheInstructionsAtFortyColumnsAreTheirParagraphsInWords) {
     ShowInstructions(door);
     const std::string sent = TakeSent();
     EXPECT_EQ(NotPlainText(sent), "");
-    std::vector<std::string> lines = Lines(sent);
+    std::vector<std::string> lines = CallerLines(sent);
     for (const std::string& line : lines) EXPECT_LT(line.size(), 40u) << line;
     EXPECT_TRUE(InOrder(Words(lines),
                         {"Vormistade Craps Instructions", "You stumble into a lightly lit room where several men are crowded around a table.",
@@ -277,12 +253,6 @@ TEST_F(GameTest, TheInstructionsAtFortyColumnsAreTheirParagraphsInWords) {
                          "on the last roll.", "Press ENTER to continue. Ready?"}))
         << Escaped(sent);
 }
-
-}  // namespace
-}  // namespace craps::testing
-
-namespace craps::testing {
-namespace {
 
 TEST_F(GameTest, TheTimeWarningComesInWordsWithoutTheBell) {
     door.session.plainScreens = true;
@@ -296,12 +266,6 @@ TEST_F(GameTest, TheTimeWarningComesInWordsWithoutTheBell) {
     EXPECT_EQ(NotPlainText(sent), "");
 }
 
-}  // namespace
-}  // namespace craps::testing
-
-namespace craps::testing {
-namespace {
-
 TEST_F(GameTest, TheIdleWarningAtFortyColumnsIsWordsCutToTheScreen) {
     door.session.plainScreens = true;
     door.session.screenColumns = 40;
@@ -313,7 +277,7 @@ TEST_F(GameTest, TheIdleWarningAtFortyColumnsIsWordsCutToTheScreen) {
     EXPECT_EQ(answer, "5");
     const std::string sent = TakeSent();
     EXPECT_EQ(NotPlainText(sent), "");
-    std::vector<std::string> lines = Lines(sent);
+    std::vector<std::string> lines = CallerLines(sent);
     for (const std::string& line : lines) EXPECT_LT(line.size(), 40u) << line;
     EXPECT_TRUE(InOrder(Words(lines), {"How much? 5", std::string(kIdleWarning), "5"})) << Escaped(sent);
 }
