@@ -187,6 +187,14 @@ BetResult ForThePoint(int total, int point) {
 
 int DrawDie(Random& random) { return RandomChoice(random, 6) + 1; }
 
+// The throw decides the bet now, whether or not the caller stays to press ENTER.
+static void DecideStanding(PlayState& play, int total) {
+    if (play.standing == BetStanding::kNone) return;
+    BetResult result = play.point == 0 ? ComeOut(total) : ForThePoint(total, static_cast<int>(play.point));
+    if (result == BetResult::kWon) play.standing = BetStanding::kWon;
+    if (result == BetResult::kLost) play.standing = BetStanding::kLost;
+}
+
 // A throw in words: "You rolled 3 and 4: seven."
 static int SayThrow(Door& door) {
     PlayState& play = door.play;
@@ -194,6 +202,7 @@ static int SayThrow(Door& door) {
     int first = DrawDie(door.platform.TheRandom());
     int second = DrawDie(door.platform.TheRandom());
     int total = first + second;
+    DecideStanding(play, total);
     WriteColoured(door, "You rolled " + std::to_string(first) + " and " + std::to_string(second) + ": ", 15);
     ColouredLine(door, TotalInWords(total) + ".", 11);
     PressEnter(door);
@@ -212,12 +221,7 @@ int ThrowDice(Door& door) {
     int second = DrawDie(door.platform.TheRandom());
     ShowDie(door, second);
     int total = first + second;
-    // Decided now, whether or not the caller stays to press ENTER.
-    if (play.standing != BetStanding::kNone) {
-        BetResult result = play.point == 0 ? ComeOut(total) : ForThePoint(total, static_cast<int>(play.point));
-        if (result == BetResult::kWon) play.standing = BetStanding::kWon;
-        if (result == BetResult::kLost) play.standing = BetStanding::kLost;
-    }
+    DecideStanding(play, total);
     SendLine(door);
     WriteTwo(door, "YOUR TOTAL = ", 10, NumberText(static_cast<float>(total)), 11);
     PressEnter(door);

@@ -121,6 +121,23 @@ const EndCase kCases[] = {
          t.Platform().PressLocal(SpecialKey(scan::kF10), 1);
      },
      ExitStatus::kSysopKick, " 150"},
+    // The same throws read in words, on plain screens.
+    {"a hang-up on seeing a seven come out, in words", "100\r",
+     [](EveryEnd& t) {
+         t.TheDoor().session.plainScreens = true;
+         t.Dice(3, 4);
+         t.Platform().HangUpAfter(1);
+     },
+     ExitStatus::kCarrierLost, " 350"},
+    {"a hang-up on seeing the point made, in words", "100\r\r",
+     [](EveryEnd& t) {
+         t.TheDoor().session.plainScreens = true;
+         t.Dice(2, 2);
+         t.Offers(0);
+         t.Dice(1, 3);
+         t.Platform().HangUpAfter(1);
+     },
+     ExitStatus::kCarrierLost, " 350"},
     // Ten failed writes to the line: the error handler ends the visit.
     {"a failure of the line at a standing point", "100\r\r",
      [](EveryEnd& t) {
