@@ -30,8 +30,7 @@ CommandRun Said(CommandStatus status, const std::string& line, const std::string
 // A failure of a file as the sysop reads it, in the machine's words when it gave some;
 // read straight after the failing call.
 CommandRun FileFailed(Files& files, int code, const DoorFile& file, const std::string& what) {
-    std::string reason = files.LastFailureReason();
-    if (!reason.empty()) reason[0] = LowerCase(reason[0]);
+    std::string reason = InLine(files.LastFailureReason());
     if (reason.empty()) reason = ErrorMessage(code);
     if (reason.empty()) reason = "error " + std::to_string(code);
     return Said(CommandStatus::kFailure, FileProblem(files, file, what + ": " + reason));

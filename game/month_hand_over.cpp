@@ -50,21 +50,17 @@ int FindChampion(RecordFile& file, Champion& champion) {
     });
 }
 
-// Whether the archive at name holds the month as the player file holds it, byte for byte,
-// with the champion found on the same pass: what a hand-over killed after the archive had
-// its name, or stopped by a disk too full for CHAMP.DAT, left behind. A failure to read
+// Whether the archive at name holds the month as the player file holds it, byte for byte:
+// what a hand-over killed after the archive had its name, or stopped by a disk too full for CHAMP.DAT, left behind. A failure to read
 // either file is told, not taken as a difference: that would make a second archive.
-int HoldsTheMonth(Door& door, RecordFile& file, const std::string& name, Champion& champion, bool& same,
-                  bool& readFailed) {
+int HoldsTheMonth(Door& door, RecordFile& file, const std::string& name, bool& same, bool& readFailed) {
     same = false;
     return door.keptFiles().WithRecords(name, false, [&](RecordFile& archive) {
         if (archive.Size() != file.Size()) return error::kNone;
-        champion = Champion();
         std::string kept;
         int archiveFailure = error::kNone;
         bool differs = false;
         int failure = ScanRecordBlocks(file, [&](long first, std::string_view records) {
-            champion.Look(records);
             const std::int64_t at = static_cast<std::int64_t>(first - 1) * static_cast<std::int64_t>(kRecordLength);
             archiveFailure = archive.ReadAt(at, records.size(), kept);
             differs = archiveFailure == error::kNone && kept != records;
@@ -114,9 +110,7 @@ int KeepMonth(Door& door, RecordFile& file, const std::string& date, Champion& c
         // A link or a FIFO in the way is nobody's hand-over: it is passed over, no more.
         if (!door.keptFiles().KindOf(failedFile.name).empty()) continue;
         bool same = false, readFailed = false;
-        // The champion is the one found before; the comparison's own is of its pass alone.
-        Champion compared;
-        if (int compareFailure = HoldsTheMonth(door, file, failedFile.name, compared, same, readFailed)) {
+        if (int compareFailure = HoldsTheMonth(door, file, failedFile.name, same, readFailed)) {
             if (readFailed) failedFile = PlayerFile();
             return compareFailure;
         }

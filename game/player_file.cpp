@@ -188,7 +188,7 @@ void SavePlayerOnTheWayOut(Door& door) {
     std::string why = door.lockGivenUp ? "locked by another program" : door.files().LastFailureReason();
     if (why.empty()) why = ErrorMessage(failure);
     if (why.empty()) why = "error " + std::to_string(failure);
-    why[0] = LowerCase(why[0]);
+    why = InLine(why);
     const PlayerRecord& player = door.player;
     std::string text = FileProblem(door.files(), PlayerFile(), ": " + why) + "; the play of " +
                        PrintableText(WithoutTrailingBlanks(player.name)) + " was not saved (bank" +

@@ -22,12 +22,6 @@ std::string Ago(std::uint64_t seconds) {
 
 }  // namespace
 
-std::uint64_t UnixSeconds(const LocalTime& time) {
-    std::int64_t seconds = DaysFromCivil(time.year, time.month, time.day) * 86400 + time.hour * 3600 +
-                           time.minute * 60 + time.second - time.utcOffsetSeconds;
-    return seconds > 0 ? static_cast<std::uint64_t>(seconds) : 1;
-}
-
 std::string WhenText(std::uint64_t seconds, const LocalTime& now) {
     if (seconds == 0) return "never";
     std::int64_t local = static_cast<std::int64_t>(seconds) + now.utcOffsetSeconds;

@@ -13,8 +13,6 @@
 
 namespace craps {
 
-// Seconds since 1970 (UTC) of a local time.
-std::uint64_t UnixSeconds(const LocalTime& time);
 // "12-22-2026 12:00 (5 minutes ago)" for a time before now, in now's local time; "never" for 0.
 std::string WhenText(std::uint64_t seconds, const LocalTime& now);
 

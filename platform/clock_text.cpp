@@ -26,6 +26,12 @@ std::string DateText(const LocalTime& time) {
     return text;
 }
 
+std::uint64_t UnixSeconds(const LocalTime& time) {
+    std::int64_t seconds = DaysFromCivil(time.year, time.month, time.day) * 86400 + time.hour * 3600 +
+                           time.minute * 60 + time.second - time.utcOffsetSeconds;
+    return seconds > 0 ? static_cast<std::uint64_t>(seconds) : 1;
+}
+
 std::int64_t DaysFromCivil(int year, int month, int day) {
     year -= month <= 2;
     const std::int64_t era = (year >= 0 ? year : year - 399) / 400;

@@ -255,6 +255,8 @@ std::string DateText(const LocalTime& time);  // mm-dd-yyyy
 // Days since 1970-01-01 of a date of the Gregorian calendar, and back.
 std::int64_t DaysFromCivil(int year, int month, int day);
 void CivilFromDays(std::int64_t days, int& year, int& month, int& day);
+// Seconds since 1970 (UTC) of a local time; at least 1.
+std::uint64_t UnixSeconds(const LocalTime& time);
 
 class Random {
 public:

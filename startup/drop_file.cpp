@@ -23,7 +23,6 @@ namespace {
 
 constexpr const char* kBbsdevKind = "BBSDEV.DRP";
 constexpr const char* kSevenBitSettings = ",E,7,1,CS,DS,CD";
-constexpr const char* kEightBitSettings = ",N,8,1,CS,DS,CD";
 constexpr const char* kModemChecks = ",CS,DS,CD";
 
 constexpr std::size_t kPcboardRecord = 128;
@@ -376,10 +375,10 @@ DropReading ReadBbsdev(std::string_view bytes, DoorSession& session) {
     DropLines lines(bytes);
     DropReading reading;
     if (DropReading shortFile = EndsBefore(lines.Count(), 12); shortFile.failure) return shortFile;
-    // The file is UTF-8; the door's names are code page 437.
-    session.callerAlias = Cp437FromUtf8(lines[4]);
-    session.callerName = session.callerAlias;
+    // The file is UTF-8; the door's names are code page 437 (the screen's reading turns it).
     BbsdevScreen screen = ReadBbsdevScreen(lines);
+    session.callerAlias = screen.alias;
+    session.callerName = screen.alias;
     session.screenColumns = screen.columns;
     session.screenRows = screen.rows;
     reading.utf8 = screen.utf8;
@@ -561,8 +560,7 @@ void ReadDropFile(Door& door) {
                               reading.visitEndsField + ", which is no time";
         } else {
             LocalTime now = door.platform.TheClock().Now();
-            std::int64_t nowSeconds = DaysFromCivil(now.year, now.month, now.day) * 86400 + now.hour * 3600 +
-                                      now.minute * 60 + now.second - now.utcOffsetSeconds;
+            auto nowSeconds = static_cast<std::int64_t>(UnixSeconds(now));
             std::int64_t minutes = std::clamp<std::int64_t>((*ends - nowSeconds) / 60, 0, kMostMinutes);
             session.minutesLeft = std::to_string(minutes);
         }

@@ -7,7 +7,6 @@ namespace craps {
 namespace {
 
 constexpr int kStandardInput = 0;
-constexpr const char* kEightBitSettings = ",N,8,1,CS,DS,CD";
 
 }  // namespace
 

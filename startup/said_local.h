@@ -17,6 +17,8 @@ namespace craps {
 // input and output, or descriptor n ("HANDLE7").
 inline constexpr const char* kStdioPort = "STDIO";
 inline constexpr const char* kHandlePort = "HANDLE";
+// The line settings of a visit on a descriptor, and of a drop file that names none.
+inline constexpr const char* kEightBitSettings = ",N,8,1,CS,DS,CD";
 
 // The number a speed line begins with (blanks before it do not count), as digits without
 // leading zeros, when it is above 0; else empty. "57600 BAUD,N,8,1" gives "57600".

@@ -7,6 +7,7 @@
 #include "common/numbers.h"
 #include "platform/ascii_text.h"
 #include "terminal/exits.h"
+#include "terminal/plain_screens.h"
 
 namespace craps {
 
@@ -43,8 +44,7 @@ std::string Bank(float bank) {
 
 // "five minutes", as a sentence says a small number.
 std::string MinutesInWords(int minutes) {
-    static const char* const kWords[] = {"two", "three", "four", "five", "six", "seven", "eight", "nine", "ten"};
-    return (minutes >= 2 && minutes <= 10 ? kWords[minutes - 2] : std::to_string(minutes)) + " minutes";
+    return (minutes >= 2 && minutes <= 10 ? TotalInWords(minutes) : std::to_string(minutes)) + " minutes";
 }
 
 }  // namespace

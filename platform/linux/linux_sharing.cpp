@@ -22,8 +22,9 @@ bool Allows(uid_t user, const std::vector<gid_t>& groups, const struct stat& sta
     return (status.st_mode & bits) == bits;
 }
 
-// The groups the user is in, as its login gives them; looked up once a run, since a hub
-// hands hundreds of files to the same user.
+}  // namespace
+
+// Looked up once a run: a hub hands hundreds of files to the same user.
 const std::vector<gid_t>& GroupsOf(uid_t user) {
     static std::map<uid_t, std::vector<gid_t>> known;
     auto found = known.find(user);
@@ -40,8 +41,6 @@ const std::vector<gid_t>& GroupsOf(uid_t user) {
     groups.resize(static_cast<std::size_t>(std::max(count, 0)));
     return groups;
 }
-
-}  // namespace
 
 void ShareDescriptor(int fd, const struct stat& status, const struct stat& home) {
     // Not ours to give, or not a group we are in: the check after says what that costs.

@@ -6,6 +6,8 @@
 
 #include <sys/stat.h>
 
+#include <vector>
+
 namespace craps {
 
 // Gives the file or folder open as fd, whose status is status, to the owner and group of
@@ -17,5 +19,9 @@ void ShareDescriptor(int fd, const struct stat& status, const struct stat& home)
 // Whether home's owner can read what status stands for and delete it from the folder
 // whose status is holder (whose sticky bit keeps others' files).
 bool OwnerCanTake(const struct stat& home, const struct stat& status, const struct stat& holder);
+
+// The groups the user is in, as its login gives them (none for a user without a login);
+// looked up once a run.
+const std::vector<gid_t>& GroupsOf(uid_t user);
 
 }  // namespace craps

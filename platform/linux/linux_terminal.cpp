@@ -294,31 +294,24 @@ void LinuxTerminal::Resize() {
 std::string LinuxTerminal::ColouredRow(int row) const {
     const ScreenModel& screen = console_.Screen();
     std::string out;
-    auto capability = [this](const char* name) -> const char* {
-        char* text = c_->tigetstr(name);
-        return text == nullptr || text == reinterpret_cast<char*>(-1) ? nullptr : text;
-    };
-    const char* foreground = capability("setaf");
-    const char* background = capability("setab");
-    const char* bold = capability("bold");
-    const char* normal = capability("sgr0");
     int last = ScreenModel::kColumns;
     while (last > 1 && screen.At(row, last).glyph == ' ' && (screen.At(row, last).colour & 0x70) == 0) --last;
     int current = -1;
     for (int column = 1; column <= last; ++column) {
         const ScreenModel::Cell& cell = screen.At(row, column);
-        if (cell.colour != current && hasColours_ && foreground != nullptr && background != nullptr) {
+        // Colours only where Start found both capabilities of a colour.
+        if (cell.colour != current && hasColours_) {
             current = cell.colour;
             int fore = cell.colour & 0x0F;
-            if (normal != nullptr) out += normal;
-            if (fore >= 8 && !manyColours_ && bold != nullptr) out += bold;
+            out += strings_.normal;
+            if (fore >= 8 && !manyColours_) out += strings_.bold;
             int foreColour = kCursesColour[fore & 7] + (fore >= 8 && manyColours_ ? 8 : 0);
-            out += c_->tiparm(foreground, foreColour);
-            out += c_->tiparm(background, kCursesColour[(cell.colour >> 4) & 7]);
+            out += c_->tiparm(strings_.foreground.c_str(), foreColour);
+            out += c_->tiparm(strings_.background.c_str(), kCursesColour[(cell.colour >> 4) & 7]);
         }
         out += Utf8Of(Cp437ToUnicode(cell.glyph));
     }
-    if (normal != nullptr) out += normal;
+    out += strings_.normal;
     return out;
 }
 

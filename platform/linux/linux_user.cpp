@@ -1,5 +1,7 @@
 #include "platform/linux/linux_user.h"
 
+#include "platform/linux/linux_sharing.h"
+
 #include <grp.h>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -38,17 +40,8 @@ RunAs TakeOnTheFolderOwner(const std::string& folder) {
     if (status.st_uid == 0) return {};  // root's own folder: root it stays
     // The groups as the owner's login has them, and the folder's group among them.
     std::vector<gid_t> groups{status.st_gid};
-    if (struct passwd* entry = ::getpwuid(status.st_uid)) {
-        std::vector<gid_t> login(64);
-        int count = static_cast<int>(login.size());
-        if (::getgrouplist(entry->pw_name, entry->pw_gid, login.data(), &count) < 0) {
-            login.resize(static_cast<std::size_t>(count));
-            ::getgrouplist(entry->pw_name, entry->pw_gid, login.data(), &count);
-        }
-        login.resize(static_cast<std::size_t>(std::max(count, 0)));
-        for (gid_t group : login)
-            if (std::find(groups.begin(), groups.end(), group) == groups.end()) groups.push_back(group);
-    }
+    for (gid_t group : GroupsOf(status.st_uid))
+        if (std::find(groups.begin(), groups.end(), group) == groups.end()) groups.push_back(group);
     if (::setgroups(groups.size(), groups.data()) != 0) return Failed("taking on the groups of " + who);
     if (::setresgid(status.st_gid, status.st_gid, status.st_gid) != 0) return Failed("taking on the group of " + who);
     if (::setresuid(status.st_uid, status.st_uid, status.st_uid) != 0) return Failed("taking on the user " + who);
