@@ -16,7 +16,7 @@ namespace {
 // the text locally in the current colour.
 void ApplyColour(Door& door, const std::string& code, std::string_view text) {
     TerminalState& terminal = door.terminal;
-    if (PlainLayout(door)) {
+    if (PlainLayout(door) && terminal.lineColumn + text.size() > PlainWidth(door)) {
         // A piece longer than what is left of the caller's line goes on on the next.
         std::vector<std::string> pieces = FittedPieces(text, terminal.lineColumn, PlainWidth(door));
         if (pieces.size() > 1) {

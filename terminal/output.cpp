@@ -39,7 +39,7 @@ void RefreshMinutesFigure(Door& door) {
 
 void SendPiece(Door& door, std::string_view text, bool lineEnd) {
     TerminalState& terminal = door.terminal;
-    if (PlainLayout(door)) {
+    if (PlainLayout(door) && terminal.lineColumn + text.size() > PlainWidth(door)) {
         // A line of words longer than the caller's screen ends at a blank and goes on
         // on the next line.
         std::vector<std::string> pieces = FittedPieces(text, terminal.lineColumn, PlainWidth(door));
